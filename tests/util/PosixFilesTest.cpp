@@ -54,7 +54,9 @@ void PosixFilesTest::refusesSpecialFiles_data() {
 void PosixFilesTest::refusesSpecialFiles() {
     QFETCH(QString, target);
     const QByteArray name = QFile::encodeName(path());
-    QCOMPARE(target.isEmpty() ? ::mkfifo(name.constData(), 0600) : ::symlink(QFile::encodeName(target).constData(), name.constData()), 0);
+    QCOMPARE(target.isEmpty() ? ::mkfifo(name.constData(), 0600)
+                              : ::symlink(QFile::encodeName(target).constData(), name.constData()),
+             0);
     const ReadResult result = AtomicFile::read(path(), 100);
     QVERIFY(result.status == ReadResult::Status::Failed && !result.error.isEmpty() && result.data.isEmpty());
 }
@@ -78,7 +80,8 @@ void PosixFilesTest::isOwnerOnlyFromTheFirstByte() {
     std::atomic<int> open{0};
     std::thread watcher([&] {
         while (!isOver) {
-            for (const QString& name : QDir(m_folder->path()).entryList({QStringLiteral("State.xml?*")}, QDir::Files | QDir::Hidden)) {
+            for (const QString& name :
+                 QDir(m_folder->path()).entryList({QStringLiteral("State.xml?*")}, QDir::Files | QDir::Hidden)) {
                 const int found = rights(m_folder->filePath(name));
                 seen += found != -1;
                 open += found != -1 && (found & 077) != 0;
@@ -101,7 +104,7 @@ void PosixFilesTest::fullDiskKeepsTheOld() {
     ::signal(SIGXFSZ, SIG_IGN);
     struct rlimit before {};
     QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
-    const struct rlimit small {100000, before.rlim_max};
+    const struct rlimit small { 100000, before.rlim_max };
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
     QString error;
     const bool written = AtomicFile::write(path(), QByteArray(200000, 'n'), &error);
@@ -136,9 +139,12 @@ void PosixFilesTest::killedWriters() {
 void PosixFilesTest::proxyTextsHideCredentials_data() {
     QTest::addColumn<QByteArray>("proxy");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("URL") << QByteArray("http://joe:secret@proxy.example.com:3128/joe") << QStringLiteral("http://proxy.example.com:3128");
-    QTest::newRow("no scheme") << QByteArray("joe:secret@proxy.example.com:3128") << QStringLiteral("http://proxy.example.com:3128");
-    QTest::newRow("no scheme, no port") << QByteArray("joe:secret@proxy.example.com") << QStringLiteral("http://proxy.example.com");
+    QTest::newRow("URL") << QByteArray("http://joe:secret@proxy.example.com:3128/joe")
+                         << QStringLiteral("http://proxy.example.com:3128");
+    QTest::newRow("no scheme") << QByteArray("joe:secret@proxy.example.com:3128")
+                               << QStringLiteral("http://proxy.example.com:3128");
+    QTest::newRow("no scheme, no port") << QByteArray("joe:secret@proxy.example.com")
+                                        << QStringLiteral("http://proxy.example.com");
     QTest::newRow("no URL") << QByteArray("http://joe:sec ret@[proxy") << QStringLiteral("(not a URL)");
 }
 
