@@ -205,7 +205,7 @@ private Q_SLOTS:
         QCOMPARE(response, cut ? shown + QStringLiteral("...\n<response body is too long and truncated>") : shown);
     }
 
-    void dumpTellsNoSecret() {
+    void theDumpShowsNoSecret() {
         QNetworkRequest request = requestTo("https://SECRET:SECRET@a.test/b?oauth_token=SECRET&x_user=SECRET#SECRET");
         request.setRawHeader("Authorization", "OAuth oauth_token=\"SECRET\"");
         request.setRawHeader("Proxy-Authorization", "Basic SECRET");
