@@ -2,13 +2,11 @@
 #include "Signing/SignatureBase.h"
 #include "Signing/VqOAuthHost.h"
 #include "Signing/VqOAuthWrapper.h"
+#include "TestKit/Platform/OutsideProgram.h"
+#include "TestKit/Test.h"
+#include "signing/RandomRequests.h"
 
-#include <QDateTime>
-#include <QSet>
-#include <QtTest>
-#include <atomic>
-#include <thread>
-#include <vector>
+#include <QJsonDocument>
 
 using namespace Velquor::OAuth;
 
@@ -66,313 +64,302 @@ class SigningTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void rfcExamples_data();
-    void rfcExamples();
-    void digests_data();
-    void digests();
-    void digestsInThreads();
-    void percentEncoding();
-    void urls_data();
-    void urls();
-    void forms_data();
-    void forms();
-    void refused_data();
-    void refused();
-    void extensionsAreWritten();
-    void withoutDigest_data();
-    void withoutDigest();
-    void timeAndNonce();
-    void parametersInUrls_data();
-    void parametersInUrls();
-    void methodNames();
-};
+    // RFC 5849, sections 1.2 and 3.4.1 (there with the secrets of the erratum, since the printed signature is wrong).
+    void signaturesAreThoseOfTheRfc_data() {
+        // others: form-encoded: OAuth parameters and body
+        // base: empty: the document prints none
+        const Velquor::TestKit::Columns<QByteArray, QByteArray, QByteArray, QByteArray, QByteArray, QByteArray> row(
+            "method", "url", "others", "key", "base", "signature");
+        const QByteArray client = "oauth_consumer_key=dpf43f3p2l4k3l03&oauth_signature_method=HMAC-SHA1&";
+        row("1.2 initiate", "POST", "https://photos.example.net/initiate",
+            client + "oauth_timestamp=137131200&oauth_nonce=wIjqoS&oauth_callback=http%3A%2F%2Fprinter.example.com%2Fready",
+            "kd94hf93k423kf44&", {}, "74KNZJeDHnMBp0EMJ9ZHt/XKycU=");
+        row("1.2 token", "POST", "https://photos.example.net/token",
+            client + "oauth_token=hh5s93j4hdidpola&oauth_timestamp=137131201&oauth_nonce=walatlh&oauth_verifier=hfdp7dh39dks9884",
+            "kd94hf93k423kf44&hdhd0244k9j7ao03", {}, "gKgrFCywp7rO0OXSjdot/IHF7IU=");
+        row("1.2 photos", "GET", "http://photos.example.net/photos?file=vacation.jpg&size=original",
+            client + "oauth_token=nnch734d00sl2jdk&oauth_timestamp=137131202&oauth_nonce=chapoH",
+            "kd94hf93k423kf44&pfkkdhi9sl3r4s00", {}, "MdpQcU8iPSUjWoN/UDMsK2sui9I=");
+        row("3.4.1.1", "POST", "http://example.com/request?b5=%3D%253D&a3=a&c%40=&a2=r%20b",
+            QByteArray("oauth_consumer_key=9djdj82h48djs9d2&oauth_token=kkk9d7dh3k39sjv7&oauth_signature_method=HMAC-SHA1&"
+                       "oauth_timestamp=137131201&oauth_nonce=7d8f3e4a&c2&a3=2+q"),
+            "j49sk3j29djd&dh893hdasih9",
+            QByteArray(
+                "POST&http%3A%2F%2Fexample.com%2Frequest&a2%3Dr%2520b%26a3%3D2%2520q%26a3%3Da%26b5%3D%253D%25253D%26c%2540%3D%26c2%3D%26"
+                "oauth_consumer_key%3D9djdj82h48djs9d2%26oauth_nonce%3D7d8f3e4a%26oauth_signature_method%3DHMAC-SHA1%26"
+                "oauth_timestamp%3D137131201%26oauth_token%3Dkkk9d7dh3k39sjv7"),
+            "r6/TJjbCOr97/+UU0NsvSne7s5g=");
+    }
 
-// RFC 5849, sections 1.2 and 3.4.1 (there with the secrets of the erratum, since the printed signature is wrong).
-void SigningTest::rfcExamples_data() {
-    QTest::addColumn<QByteArray>("method");
-    QTest::addColumn<QByteArray>("url");
-    QTest::addColumn<QByteArray>("others"); // form-encoded: OAuth parameters and body
-    QTest::addColumn<QByteArray>("key");
-    QTest::addColumn<QByteArray>("base"); // empty: the document prints none
-    QTest::addColumn<QByteArray>("signature");
-    const QByteArray client = "oauth_consumer_key=dpf43f3p2l4k3l03&oauth_signature_method=HMAC-SHA1&";
-    QTest::newRow("1.2 initiate")
-        << QByteArray("POST") << QByteArray("https://photos.example.net/initiate")
-        << client + "oauth_timestamp=137131200&oauth_nonce=wIjqoS&oauth_callback=http%3A%2F%2Fprinter.example.com%2Fready"
-        << QByteArray("kd94hf93k423kf44&") << QByteArray() << QByteArray("74KNZJeDHnMBp0EMJ9ZHt/XKycU=");
-    QTest::newRow("1.2 token")
-        << QByteArray("POST") << QByteArray("https://photos.example.net/token")
-        << client + "oauth_token=hh5s93j4hdidpola&oauth_timestamp=137131201&oauth_nonce=walatlh&oauth_verifier=hfdp7dh39dks9884"
-        << QByteArray("kd94hf93k423kf44&hdhd0244k9j7ao03") << QByteArray() << QByteArray("gKgrFCywp7rO0OXSjdot/IHF7IU=");
-    QTest::newRow("1.2 photos") << QByteArray("GET")
-                                << QByteArray("http://photos.example.net/photos?file=vacation.jpg&size=original")
-                                << client + "oauth_token=nnch734d00sl2jdk&oauth_timestamp=137131202&oauth_nonce=chapoH"
-                                << QByteArray("kd94hf93k423kf44&pfkkdhi9sl3r4s00") << QByteArray()
-                                << QByteArray("MdpQcU8iPSUjWoN/UDMsK2sui9I=");
-    QTest::newRow("3.4.1.1")
-        << QByteArray("POST") << QByteArray("http://example.com/request?b5=%3D%253D&a3=a&c%40=&a2=r%20b")
-        << QByteArray("oauth_consumer_key=9djdj82h48djs9d2&oauth_token=kkk9d7dh3k39sjv7&oauth_signature_method=HMAC-SHA1&"
-                      "oauth_timestamp=137131201&oauth_nonce=7d8f3e4a&c2&a3=2+q")
-        << QByteArray("j49sk3j29djd&dh893hdasih9")
-        << QByteArray(
-               "POST&http%3A%2F%2Fexample.com%2Frequest&a2%3Dr%2520b%26a3%3D2%2520q%26a3%3Da%26b5%3D%253D%25253D%26c%2540%3D%26c2%3D%26"
-               "oauth_consumer_key%3D9djdj82h48djs9d2%26oauth_nonce%3D7d8f3e4a%26oauth_signature_method%3DHMAC-SHA1%26"
-               "oauth_timestamp%3D137131201%26oauth_token%3Dkkk9d7dh3k39sjv7")
-        << QByteArray("r6/TJjbCOr97/+UU0NsvSne7s5g=");
-}
+    void signaturesAreThoseOfTheRfc() {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, url);
+        QFETCH(QByteArray, others);
+        QFETCH(QByteArray, key);
+        QFETCH(QByteArray, base);
+        const KnownHost host;
+        const SplitUrl split = splitUrl(url);
+        Parameters all = encodeAll(host, parseFormEncoded(split.query) + parseFormEncoded(others));
+        sortPairs(all);
+        const QByteArray baseString = signatureBaseString(host, method, split.baseUri, all);
+        if (!base.isEmpty())
+            QCOMPARE(baseString, base);
+        QTEST(host.Base64Encode(hmac(host, key, baseString)), "signature");
+    }
 
-void SigningTest::rfcExamples() {
-    QFETCH(QByteArray, method);
-    QFETCH(QByteArray, url);
-    QFETCH(QByteArray, others);
-    QFETCH(QByteArray, key);
-    QFETCH(QByteArray, base);
-    const KnownHost host;
-    const SplitUrl split = splitUrl(url);
-    Parameters all = encodeAll(host, parseFormEncoded(split.query) + parseFormEncoded(others));
-    sortPairs(all);
-    const QByteArray baseString = signatureBaseString(host, method, split.baseUri, all);
-    if (!base.isEmpty())
-        QCOMPARE(baseString, base);
-    QTEST(host.Base64Encode(hmac(host, key, baseString)), "signature");
-}
+    // RFC 2202, section 3: among them keys longer than a block of the digest.
+    void digestsAreThoseOfTheRfcAndNeverOverrunABuffer_data() {
+        const Velquor::TestKit::Columns<QByteArray, QByteArray, QByteArray> row("key", "data", "digest");
+        row("1", QByteArray(20, '\x0b'), "Hi There", "b617318655057264e28bc0b6fb378c8ef146be00");
+        row("2", "Jefe", "what do ya want for nothing?", "effcdf6ae5eb2fa2d27416d5f184df9c259a7c79");
+        row("3", QByteArray(20, '\xaa'), QByteArray(50, '\xdd'), "125d7342b9ac11cd91a39af48aa17b4f63f175d3");
+        row("6", QByteArray(80, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First",
+            "aa4ae5e15272d00e95705637ce8a3b55ed402112");
+        row("7", QByteArray(80, '\xaa'), "Test Using Larger Than Block-Size Key and Larger Than One Block-Size Data",
+            "e8e99d0f45237d786d6bbaa7965c7808bbff1a91");
+    }
 
-// RFC 2202, section 3: among them keys longer than a block of the digest.
-void SigningTest::digests_data() {
-    QTest::addColumn<QByteArray>("key");
-    QTest::addColumn<QByteArray>("data");
-    QTest::addColumn<QByteArray>("digest");
-    const auto row = [](const char* name, const QByteArray& key, const QByteArray& data, const char* digest) {
-        QTest::newRow(name) << key << data << QByteArray(digest);
-    };
-    row("1", QByteArray(20, '\x0b'), "Hi There", "b617318655057264e28bc0b6fb378c8ef146be00");
-    row("2", "Jefe", "what do ya want for nothing?", "effcdf6ae5eb2fa2d27416d5f184df9c259a7c79");
-    row("3", QByteArray(20, '\xaa'), QByteArray(50, '\xdd'), "125d7342b9ac11cd91a39af48aa17b4f63f175d3");
-    row("6", QByteArray(80, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First",
-        "aa4ae5e15272d00e95705637ce8a3b55ed402112");
-    row("7", QByteArray(80, '\xaa'), "Test Using Larger Than Block-Size Key and Larger Than One Block-Size Data",
-        "e8e99d0f45237d786d6bbaa7965c7808bbff1a91");
-}
+    void digestsAreThoseOfTheRfcAndNeverOverrunABuffer() {
+        QFETCH(QByteArray, key);
+        QFETCH(QByteArray, data);
+        const KnownHost host;
+        QTEST(hmac(host, key, data).toHex(), "digest");
+        unsigned char output[20];
+        int length = 19;
+        QCOMPARE(host.HmacSha1(key, data, output, &length), 0);
+        QCOMPARE(length, 0);
+        length = 20;
+        QCOMPARE(host.HmacSha1(key, data, nullptr, &length), 0);
+        QCOMPARE(length, 0);
+        QCOMPARE(host.HmacSha1(key, data, output, nullptr), 0);
+        QTEST(hmac(host, key, data).toHex(), "digest"); // and a failure leaves nothing behind
+    }
 
-void SigningTest::digests() {
-    QFETCH(QByteArray, key);
-    QFETCH(QByteArray, data);
-    const KnownHost host;
-    QTEST(hmac(host, key, data).toHex(), "digest");
-    unsigned char output[20];
-    int length = 19;
-    QCOMPARE(host.HmacSha1(key, data, output, &length), 0);
-    QCOMPARE(length, 0);
-    length = 20;
-    QCOMPARE(host.HmacSha1(key, data, nullptr, &length), 0);
-    QCOMPARE(length, 0);
-    QCOMPARE(host.HmacSha1(key, data, output, nullptr), 0);
-    QTEST(hmac(host, key, data).toHex(), "digest"); // and a failure leaves nothing behind
-}
-
-void SigningTest::digestsInThreads() {
-    const KnownHost host;
-    std::vector<QByteArray> expected;
-    for (char key = 0; key < 4; ++key)
-        expected.push_back(hmac(host, QByteArray(20, key), "data"));
-    std::atomic<int> wrong{0};
-    std::vector<std::thread> threads;
-    for (size_t number = 0; number < 4; ++number) {
-        threads.emplace_back([&, number] {
+    void digestsOfSeveralThreadsDoNotMix() {
+        const KnownHost host;
+        std::vector<QByteArray> expected;
+        for (char key = 0; key < 4; ++key)
+            expected.push_back(hmac(host, QByteArray(20, key), "data"));
+        std::atomic<int> wrong{0};
+        Velquor::TestKit::Threads threads(4, [&](int number) {
             for (int round = 0; round < 500; ++round)
                 wrong += hmac(host, QByteArray(20, static_cast<char>(number)), "data") != expected[number];
         });
+        threads.join();
+        QCOMPARE(wrong.load(), 0);
+        QCOMPARE(QSet<QByteArray>(expected.begin(), expected.end()).size(), 4);
     }
-    for (auto& thread : threads)
-        thread.join();
-    QCOMPARE(wrong.load(), 0);
-    QCOMPARE(QSet<QByteArray>(expected.begin(), expected.end()).size(), 4);
-}
 
-void SigningTest::percentEncoding() {
-    const KnownHost host;
-    QString text = QStringLiteral("\u00e4\u20ac\U0001F511");
-    for (ushort code = 0; code < 0x180; ++code)
-        text += QChar(code);
-    QCOMPARE(host.UrlEncode(text.toUtf8()), QUrl::toPercentEncoding(text));
-    QCOMPARE(host.UrlEncode("a b+c~*%"), QByteArray("a%20b%2Bc~%2A%25"));
-    QCOMPARE(host.UrlEncode(QByteArray("\0\xff", 2)), QByteArray("%00%FF"));
-    QVERIFY(host.UrlEncode(QByteArray()).isEmpty());
-}
-
-void SigningTest::urls_data() {
-    QTest::addColumn<QByteArray>("url");
-    QTest::addColumn<QByteArray>("base"); // empty: refused
-    QTest::addColumn<QByteArray>("query");
-    const auto row = [](const char* url, const char* base, const char* query = "") {
-        QTest::newRow(url) << QByteArray(url) << QByteArray(base) << QByteArray(query);
-    };
-    row("HTTP://EXAMPLE.COM:80/r%20v/X?id=123", "http://example.com/r%20v/X", "id=123");
-    row("https://www.example.net:8080/?q=1", "https://www.example.net:8080/", "q=1");
-    row("https://example.com:443", "https://example.com/");
-    row("http://example.com:443/", "http://example.com:443/");
-    row("https://example.com:80/", "https://example.com:80/");
-    row("https://example.com:/a", "https://example.com/a");
-    row("https://example.com?a=b", "https://example.com/", "a=b");
-    row("https://example.com/a#f?x=y", "https://example.com/a");
-    row("https://example.com#f", "https://example.com/");
-    row("https://example.com?#f", "https://example.com/");
-    row("https://example.com/a?b?c/d#f", "https://example.com/a", "b?c/d");
-    row("https://joe:secret@example.com/a@b", "https://example.com/a@b");
-    row("https://[2001:DB8::1]:443/", "https://[2001:db8::1]/");
-    row("https://[::443]/", "https://[::443]/");
-    row("ftp://example.com/", "");
-    row("file:///etc/passwd", "");
-    row("javascript://example.com/%0aalert(1)", "");
-    row("https:///path", "");
-    row("https://", "");
-    row("https://:443/", "");
-    row("https://joe@", "");
-    row("example.com/path", "");
-    row("//example.com/path", "");
-    row("", "");
-}
-
-void SigningTest::urls() {
-    QFETCH(QByteArray, url);
-    const SplitUrl split = splitUrl(url);
-    QTEST(split.baseUri, "base");
-    QTEST(split.query, "query");
-    QCOMPARE(split.isValid(), !split.baseUri.isEmpty());
-}
-
-// The whole texts, with signatures computed by another implementation.
-void SigningTest::forms_data() {
-    QTest::addColumn<int>("form");
-    QTest::addColumn<bool>("hasToken");
-    QTest::addColumn<QByteArray>("text");
-    const QByteArray header = "oauth_consumer_key=\"consumer%20key\",oauth_nonce=\"0123456789abcdef0123456789abcdef\","
-                              "oauth_signature_method=\"HMAC-SHA1\",oauth_timestamp=\"1700000000\",";
-    const QByteArray query = "oauth_consumer_key=consumer%20key&oauth_nonce=0123456789abcdef0123456789abcdef&"
-                             "oauth_signature_method=HMAC-SHA1&oauth_timestamp=1700000000&";
-    const QByteArray withToken = "T1EEoH%2B8V7fUJ4BnSsWT57JnT2M%3D";
-    const QByteArray withoutToken = "RYBUxgflHycB1nAZ1eUz%2BOoOD%2Bo%3D";
-    QTest::newRow("header") << int(OutputForm::Header) << true
-                            << header + "oauth_token=\"token%2F1\",oauth_version=\"1.0\",oauth_signature=\"" + withToken + '"';
-    QTest::newRow("query") << int(OutputForm::Query) << true
-                           << query + "oauth_token=token%2F1&oauth_version=1.0&oauth_signature=" + withToken;
-    QTest::newRow("body") << int(OutputForm::FormBody) << true
-                          << "name=b&name=a%20%2B&empty=&" + query
-                                 + "oauth_token=token%2F1&oauth_version=1.0&oauth_signature=" + withToken;
-    QTest::newRow("header, no token") << int(OutputForm::Header) << false
-                                      << header + "oauth_version=\"1.0\",oauth_signature=\"" + withoutToken + '"';
-}
-
-void SigningTest::forms() {
-    QFETCH(int, form);
-    QFETCH(bool, hasToken);
-    const QUrl url(QStringLiteral("https://Example.com:443/api?&z=1&&name=\u00e4&#part"));
-    const Parameters body{{"name", "b"}, {"name", "a +"}, {"empty", ""}};
-    const Credentials used = hasToken ? keys : Credentials{keys.consumerKey, keys.consumerSecret, {}, {}};
-    QTEST(sign(url, body, static_cast<OutputForm>(form), used), "text");
-}
-
-void SigningTest::refused_data() {
-    QTest::addColumn<QString>("url");
-    QTest::addColumn<QByteArray>("name"); // of a parameter
-    QTest::newRow("invalid URL") << "https://exa mple.com:99999/" << QByteArray("a");
-    QTest::newRow("relative URL") << "/path" << QByteArray("a");
-    QTest::newRow("another scheme") << "ftp://example.com/" << QByteArray("a");
-    for (const char* const name : {"oauth_consumer_key", "oauth_nonce", "oauth_signature", "oauth_signature_method",
-                                   "oauth_timestamp", "oauth_token", "oauth_version"}) {
-        QTest::addRow("%s given", name) << "https://example.com/" << QByteArray(name);
-        QTest::addRow("%s in the query", name)
-            << QStringLiteral("https://example.com/?%1=x").arg(QLatin1String(name)) << QByteArray("a");
+    void everyCharacterIsEncodedAsTheStandardSays() {
+        const KnownHost host;
+        QString text = QStringLiteral("\u00e4\u20ac\U0001F511");
+        for (ushort code = 0; code < 0x180; ++code)
+            text += QChar(code);
+        QCOMPARE(host.UrlEncode(text.toUtf8()), QUrl::toPercentEncoding(text));
+        QCOMPARE(host.UrlEncode("a b+c~*%"), QByteArray("a%20b%2Bc~%2A%25"));
+        QCOMPARE(host.UrlEncode(QByteArray("\0\xff", 2)), QByteArray("%00%FF"));
+        QVERIFY(host.UrlEncode(QByteArray()).isEmpty());
     }
-    QTest::newRow("encoded name in the query") << "https://example.com/?%6fauth_nonce" << QByteArray("a");
-}
 
-void SigningTest::refused() {
-    QFETCH(QString, url);
-    QFETCH(QByteArray, name);
-    for (const OutputForm form : {OutputForm::Header, OutputForm::Query, OutputForm::FormBody})
-        QVERIFY(sign(QUrl(url), {{name, "x"}}, form).isEmpty());
-}
-
-void SigningTest::extensionsAreWritten() {
-    const QUrl url(QStringLiteral("https://example.com/"));
-    const QByteArray header = sign(url, {{"oauth_callback", "oob"}, {"oauth_session_handle", "h/1"}, {"own", "x"}});
-    QVERIFY(header.startsWith("oauth_callback=\"oob\",oauth_consumer_key="));
-    QVERIFY(header.contains(",oauth_session_handle=\"h%2F1\",") && !header.contains("own"));
-    QVERIFY(sign(url, {{"oauth_session_handle", "other"}, {"oauth_callback", "oob"}, {"own", "x"}}).right(40)
-            != header.right(40));
-    const KnownHost host;
-    QVERIFY(VqOAuthWrapper(host).CreateOauthParameterString({"", url, {}}, keys, OutputForm::Header).isEmpty());
-    QVERIFY(sign(url, {}, OutputForm::Header, {{}, "secret", "token", "secret"}).isEmpty());
-}
-
-void SigningTest::withoutDigest_data() {
-    QTest::addColumn<int>("result");
-    QTest::addColumn<int>("length"); // -1: no provider at all
-    QTest::newRow("no provider") << 0 << -1;
-    QTest::newRow("failure") << 0 << 20;
-    QTest::newRow("short digest") << 1 << 16;
-    QTest::newRow("no digest") << 1 << 0;
-}
-
-void SigningTest::withoutDigest() {
-    QFETCH(int, result);
-    QFETCH(int, length);
-    const KnownHost host(length < 0 ? nullptr : std::make_shared<BadProvider>(result, length));
-    const QUrl url(QStringLiteral("https://example.com/"));
-    QVERIFY(VqOAuthWrapper(host).CreateOauthParameterString({"GET", url, {}}, keys, OutputForm::Header).isEmpty());
-}
-
-void SigningTest::timeAndNonce() {
-    const VqOAuthHost system(nullptr, nullptr);
-    const qint64 before = QDateTime::currentSecsSinceEpoch();
-    const qint64 told = system.GetTimestamp();
-    QVERIFY(told >= before && told <= QDateTime::currentSecsSinceEpoch());
-    QCOMPARE(VqOAuthHost(nullptr, std::make_shared<FixedTime>()).GetTimestamp(), qint64(-86400));
-    QSet<QByteArray> nonces;
-    for (int round = 0; round < 20000; ++round)
-        nonces += system.GenerateNonce();
-    QCOMPARE(nonces.size(), 20000);
-    for (const QByteArray& nonce : qAsConst(nonces))
-        QVERIFY(nonce.size() == 32 && QByteArray::fromHex(nonce).toHex() == nonce);
-    // A corrected clock changes the time stamp, and with it the signature, but nothing else.
-    KnownHost host;
-    const RequestToSign request{"GET", QUrl(QStringLiteral("https://example.com/")), {}};
-    const QList<QByteArray> now = VqOAuthWrapper(host).CreateOauthParameterString(request, keys, OutputForm::Header).split(',');
-    host.timestamp = -5;
-    const QList<QByteArray> then = VqOAuthWrapper(host).CreateOauthParameterString(request, keys, OutputForm::Header).split(',');
-    QCOMPARE(then.size(), now.size());
-    QList<QByteArray> changed;
-    for (int index = 0; index < now.size(); ++index) {
-        if (now.at(index) != then.at(index))
-            changed += then.at(index).split('=').first() + (index == 3 ? then.at(index) : QByteArray());
+    void aUrlIsSplitIntoBaseAndQueryOrRefused_data() {
+        // base: empty: refused
+        const Velquor::TestKit::Columns<QByteArray, QByteArray, QByteArray> add("url", "base", "query");
+        const auto row = [&](const char* url, const char* base, const char* query = "") {
+            add(url, QByteArray(url), QByteArray(base), QByteArray(query));
+        };
+        row("HTTP://EXAMPLE.COM:80/r%20v/X?id=123", "http://example.com/r%20v/X", "id=123");
+        row("https://www.example.net:8080/?q=1", "https://www.example.net:8080/", "q=1");
+        row("https://example.com:443", "https://example.com/");
+        row("http://example.com:443/", "http://example.com:443/");
+        row("https://example.com:80/", "https://example.com:80/");
+        row("https://example.com:/a", "https://example.com/a");
+        row("https://example.com?a=b", "https://example.com/", "a=b");
+        row("https://example.com/a#f?x=y", "https://example.com/a");
+        row("https://example.com#f", "https://example.com/");
+        row("https://example.com?#f", "https://example.com/");
+        row("https://example.com/a?b?c/d#f", "https://example.com/a", "b?c/d");
+        row("https://joe:secret@example.com/a@b", "https://example.com/a@b");
+        row("https://[2001:DB8::1]:443/", "https://[2001:db8::1]/");
+        row("https://[::443]/", "https://[::443]/");
+        row("ftp://example.com/", "");
+        row("file:///etc/passwd", "");
+        row("javascript://example.com/%0aalert(1)", "");
+        row("https:///path", "");
+        row("https://", "");
+        row("https://:443/", "");
+        row("https://joe@", "");
+        row("example.com/path", "");
+        row("//example.com/path", "");
+        row("", "");
     }
-    QCOMPARE(changed, QList<QByteArray>({"oauth_timestampoauth_timestamp=\"-5\"", "oauth_signature"}));
-}
 
-void SigningTest::parametersInUrls_data() {
-    QTest::addColumn<QString>("url");
-    QTest::addColumn<QByteArray>("result");
-    QTest::newRow("no query") << "https://example.com/a" << QByteArray("https://example.com/a?p=%2B%25");
-    QTest::newRow("query") << "https://example.com/a?b=%26%3D+%2B" << QByteArray("https://example.com/a?b=%26%3D+%2B&p=%2B%25");
-    QTest::newRow("fragment stays at the end") << "https://example.com/a?b#c" << QByteArray("https://example.com/a?b&p=%2B%25#c");
-    QTest::newRow("non-ASCII") << QStringLiteral("https://example.com/?\u00e4")
-                               << QByteArray("https://example.com/?%C3%A4&p=%2B%25");
-}
+    void aUrlIsSplitIntoBaseAndQueryOrRefused() {
+        QFETCH(QByteArray, url);
+        const SplitUrl split = splitUrl(url);
+        QTEST(split.baseUri, "base");
+        QTEST(split.query, "query");
+        QCOMPARE(split.isValid(), !split.baseUri.isEmpty());
+    }
 
-void SigningTest::parametersInUrls() {
-    QFETCH(QString, url);
-    QTEST(withParameters(QUrl(url), "p=%2B%25").toEncoded(), "result");
-}
+    // The whole texts, with signatures computed by another implementation.
+    void eachOutputFormIsSignedAndWrittenWhole_data() {
+        const Velquor::TestKit::Columns<int, bool, QByteArray> row("form", "hasToken", "text");
+        const QByteArray header = "oauth_consumer_key=\"consumer%20key\",oauth_nonce=\"0123456789abcdef0123456789abcdef\","
+                                  "oauth_signature_method=\"HMAC-SHA1\",oauth_timestamp=\"1700000000\",";
+        const QByteArray query = "oauth_consumer_key=consumer%20key&oauth_nonce=0123456789abcdef0123456789abcdef&"
+                                 "oauth_signature_method=HMAC-SHA1&oauth_timestamp=1700000000&";
+        const QByteArray withToken = "T1EEoH%2B8V7fUJ4BnSsWT57JnT2M%3D";
+        const QByteArray withoutToken = "RYBUxgflHycB1nAZ1eUz%2BOoOD%2Bo%3D";
+        row("header", int(OutputForm::Header), true,
+            header + "oauth_token=\"token%2F1\",oauth_version=\"1.0\",oauth_signature=\"" + withToken + '"');
+        row("query", int(OutputForm::Query), true,
+            query + "oauth_token=token%2F1&oauth_version=1.0&oauth_signature=" + withToken);
+        row("body", int(OutputForm::FormBody), true,
+            "name=b&name=a%20%2B&empty=&" + query + "oauth_token=token%2F1&oauth_version=1.0&oauth_signature=" + withToken);
+        row("header, no token", int(OutputForm::Header), false,
+            header + "oauth_version=\"1.0\",oauth_signature=\"" + withoutToken + '"');
+    }
 
-void SigningTest::methodNames() {
-    QByteArray joined;
-    for (int index = -2; index < 30; ++index)
-        joined += httpMethodName(index) + ' ';
-    QCOMPARE(joined.simplified(),
-             QByteArray("GET POST PUT DELETE HEAD OPTIONS TRACE PROPFIND MOVE COPY LOCK UNLOCK CHECKIN CHECKOUT "
-                        "CANCELUPLOAD REPORT UPDATE PROPPATCH GETLIB VERSIONCONTROL"));
-}
+    void eachOutputFormIsSignedAndWrittenWhole() {
+        QFETCH(int, form);
+        QFETCH(bool, hasToken);
+        const QUrl url("https://Example.com:443/api?&z=1&&name=\u00e4&#part");
+        const Parameters body{{"name", "b"}, {"name", "a +"}, {"empty", ""}};
+        const Credentials used = hasToken ? keys : Credentials{keys.consumerKey, keys.consumerSecret, {}, {}};
+        QTEST(sign(url, body, static_cast<OutputForm>(form), used), "text");
+    }
 
-QTEST_APPLESS_MAIN(SigningTest)
+    void urlsAndParametersThatCannotBeSignedAreRefused_data() {
+        // name: of a parameter
+        const Velquor::TestKit::Columns<QString, QByteArray> row("url", "name");
+        row("invalid URL", "https://exa mple.com:99999/", "a");
+        row("relative URL", "/path", "a");
+        row("another scheme", "ftp://example.com/", "a");
+        for (const char* const name : {"oauth_consumer_key", "oauth_nonce", "oauth_signature", "oauth_signature_method",
+                                       "oauth_timestamp", "oauth_token", "oauth_version"}) {
+            QTest::addRow("%s given", name) << "https://example.com/" << QByteArray(name);
+            QTest::addRow("%s in the query", name)
+                << QStringLiteral("https://example.com/?%1=x").arg(QLatin1String(name)) << QByteArray("a");
+        }
+        row("encoded name in the query", "https://example.com/?%6fauth_nonce", "a");
+    }
+
+    void urlsAndParametersThatCannotBeSignedAreRefused() {
+        QFETCH(QString, url);
+        QFETCH(QByteArray, name);
+        for (const OutputForm form : {OutputForm::Header, OutputForm::Query, OutputForm::FormBody})
+            QVERIFY(sign(QUrl(url), {{name, "x"}}, form).isEmpty());
+    }
+
+    void extensionParametersAreWrittenAndSigned() {
+        const QUrl url("https://example.com/");
+        const QByteArray header = sign(url, {{"oauth_callback", "oob"}, {"oauth_session_handle", "h/1"}, {"own", "x"}});
+        QVERIFY(header.startsWith("oauth_callback=\"oob\",oauth_consumer_key="));
+        QVERIFY(header.contains(",oauth_session_handle=\"h%2F1\",") && !header.contains("own"));
+        QVERIFY(sign(url, {{"oauth_session_handle", "other"}, {"oauth_callback", "oob"}, {"own", "x"}}).right(40)
+                != header.right(40));
+        const KnownHost host;
+        QVERIFY(VqOAuthWrapper(host).CreateOauthParameterString({"", url, {}}, keys, OutputForm::Header).isEmpty());
+        QVERIFY(sign(url, {}, OutputForm::Header, {{}, "secret", "token", "secret"}).isEmpty());
+    }
+
+    void nothingIsSignedWithoutADigest_data() {
+        // length: -1: no provider at all
+        const Velquor::TestKit::Columns<int, int> row("result", "length");
+        row("no provider", 0, -1);
+        row("failure", 0, 20);
+        row("short digest", 1, 16);
+        row("no digest", 1, 0);
+    }
+
+    void nothingIsSignedWithoutADigest() {
+        QFETCH(int, result);
+        QFETCH(int, length);
+        const KnownHost host(length < 0 ? nullptr : std::make_shared<BadProvider>(result, length));
+        const QUrl url("https://example.com/");
+        QVERIFY(VqOAuthWrapper(host).CreateOauthParameterString({"GET", url, {}}, keys, OutputForm::Header).isEmpty());
+    }
+
+    void noncesNeverRepeatAndTheTimeIsTheCorrectedOne() {
+        const VqOAuthHost system(nullptr, nullptr);
+        const qint64 before = QDateTime::currentSecsSinceEpoch();
+        const qint64 told = system.GetTimestamp();
+        QVERIFY(told >= before && told <= QDateTime::currentSecsSinceEpoch());
+        QCOMPARE(VqOAuthHost(nullptr, std::make_shared<FixedTime>()).GetTimestamp(), qint64(-86400));
+        QSet<QByteArray> nonces;
+        for (int round = 0; round < 20000; ++round)
+            nonces += system.GenerateNonce();
+        QCOMPARE(nonces.size(), 20000);
+        for (const QByteArray& nonce : qAsConst(nonces))
+            QVERIFY(nonce.size() == 32 && QByteArray::fromHex(nonce).toHex() == nonce);
+        // A corrected clock changes the time stamp, and with it the signature, but nothing else.
+        KnownHost host;
+        const RequestToSign request{"GET", QUrl("https://example.com/"), {}};
+        const QList<QByteArray> now =
+            VqOAuthWrapper(host).CreateOauthParameterString(request, keys, OutputForm::Header).split(',');
+        host.timestamp = -5;
+        const QList<QByteArray> then =
+            VqOAuthWrapper(host).CreateOauthParameterString(request, keys, OutputForm::Header).split(',');
+        QCOMPARE(then.size(), now.size());
+        QList<QByteArray> changed;
+        for (int index = 0; index < now.size(); ++index) {
+            if (now.at(index) != then.at(index))
+                changed += then.at(index).split('=').first() + (index == 3 ? then.at(index) : QByteArray());
+        }
+        QCOMPARE(changed, QList<QByteArray>({"oauth_timestampoauth_timestamp=\"-5\"", "oauth_signature"}));
+    }
+
+    void parametersAreAddedBeforeTheFragment_data() {
+        const Velquor::TestKit::Columns<QString, QByteArray> row("url", "result");
+        row("no query", "https://example.com/a", "https://example.com/a?p=%2B%25");
+        row("query", "https://example.com/a?b=%26%3D+%2B", "https://example.com/a?b=%26%3D+%2B&p=%2B%25");
+        row("fragment stays at the end", "https://example.com/a?b#c", "https://example.com/a?b&p=%2B%25#c");
+        row("non-ASCII", "https://example.com/?\u00e4", "https://example.com/?%C3%A4&p=%2B%25");
+    }
+
+    void parametersAreAddedBeforeTheFragment() {
+        QFETCH(QString, url);
+        QTEST(withParameters(QUrl(url), "p=%2B%25").toEncoded(), "result");
+    }
+
+    void everyMethodHasItsName() {
+        QByteArray joined;
+        for (int index = -2; index < 30; ++index)
+            joined += httpMethodName(index) + ' ';
+        QCOMPARE(joined.simplified(),
+                 QByteArray("GET POST PUT DELETE HEAD OPTIONS TRACE PROPFIND MOVE COPY LOCK UNLOCK CHECKIN CHECKOUT "
+                            "CANCELUPLOAD REPORT UPDATE PROPPATCH GETLIB VERSIONCONTROL"));
+    }
+
+    // Random requests, checked by another implementation.
+    void anotherLibraryAcceptsEverySignature() {
+        const QString python = QStringLiteral("/usr/bin/python3");
+        const QString script = qEnvironmentVariable("VQ_SOURCE_DIR") + QStringLiteral("/tests/signing/check_signatures.py");
+        if (!QFile::exists(python))
+            QSKIP("Needs Python and oauthlib");
+        QVERIFY(QFile::exists(script));
+        bool isGiven = false;
+        const uint given = qEnvironmentVariable("VQ_TEST_SEED").toUInt(&isGiven);
+        const quint32 seed = isGiven ? given : QRandomGenerator::global()->generate();
+        qInfo("Seed: %u (VQ_TEST_SEED repeats it)", seed);
+
+        const VqOAuthHost host(std::make_shared<OpenSslCryptoProvider>(), nullptr);
+        Velquor::TestKit::RandomRequests requests(host, seed);
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        for (int number = 0; number < 10000; ++number)
+            file.write(QJsonDocument(requests.next()).toJson(QJsonDocument::Compact) + '\n');
+        file.close();
+
+        Velquor::TestKit::OutsideProgram check;
+        QVERIFY(check.start(python, {check.pathFor(script), check.pathFor(file.fileName())}));
+        QVERIFY(check.waitForFinished(60000));
+        const QByteArray said = check.output();
+        if (check.exitCode() != 0)
+            std::fputs(said.constData(), stderr); // longer than a message of a test may be
+        QCOMPARE(said.trimmed(), QByteArray("10000 requests, 0 differences"));
+    }
+};
+
+QTEST_GUILESS_MAIN(SigningTest)
 #include "SigningTest.moc"

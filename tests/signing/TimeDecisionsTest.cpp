@@ -1,10 +1,9 @@
 #include "TestKit/RecordingLogger.h"
+#include "TestKit/Test.h"
 #include "Time/ServerTime.h"
 #include "Time/TimeCorrection.h"
 #include "Time/TimeServerUrls.h"
 #include "Time/UpdateSchedule.h"
-
-#include <QtTest>
 
 using namespace Velquor;
 using namespace Velquor::OAuth;
@@ -24,231 +23,206 @@ class TimeDecisionsTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void readsServerTime_data();
-    void readsServerTime();
-    void corrects_data();
-    void corrects();
-    void decides_data();
-    void decides();
-    void demandEndsTheWait();
-    void retries();
-    void redirectTargets_data();
-    void redirectTargets();
-    void takesUrlsInTurn();
-};
+    void readsOnlyWellFormedServerTimes_data() {
+        const TestKit::Columns<QByteArray, QByteArray, qint64, QString> row("body", "header", "time", "lastLine");
+        const QString unixLine = QStringLiteral("Successfully parsed unix time in body: 2023-11-14T22:13:20Z");
+        const QString isoLine = QStringLiteral("Successfully parsed ISO date in body: 2023-11-14T22:13:20Z");
+        const QString headerLine = QStringLiteral("Successfully parsed date header: 2023-11-14T22:13:20Z");
+        const QString noHeader = QStringLiteral("Failed to parse date header. Date header not returned by server.");
+        const QByteArray otherDate = "Wed, 15 Nov 2023 22:13:20 GMT";
+        const auto body = [&](const char* name, const QByteArray& text, qint64 time, const QString& line) {
+            row(name, text, (time == none ? QByteArray() : otherDate), time, line);
+        };
+        body("unix time wins over the header", "1700000000", known, unixLine);
+        body("blanks around it", " 1700000000\r\n", known, unixLine);
+        body("after 2038", "2208988800", 2208988800, "Successfully parsed unix time in body: 2040-01-01T00:00:00Z");
+        body("ISO date", "2023-11-14T22:13:20Z", known, isoLine);
+        body("ISO date with fraction and zone", "2023-11-15T00:13:20.250+02:00", known, isoLine);
+        body("negative", "-1700000000", none, noHeader);
+        body("milliseconds", "1700000000000", none, noHeader);
+        body("1970", "0", none, noHeader);
+        body("beyond 64 bits", "99999999999999999999", none, noHeader);
+        body("fraction", "1700000000.5", none, noHeader);
+        body("localised digits", "\xD9\xA1\xD9\xA7\xD9\xA0\xD9\xA0", none, noHeader);
+        body("hidden tail", QByteArray("1700000000\0x", 12), none, noHeader);
+        body("ISO hidden tail", QByteArray("2023-11-14T22:13:20Z\0x", 22), none, noHeader);
+        body("ISO without zone", "2023-11-14T22:13:20", none, noHeader);
+        body("ISO 1970", "1970-01-01T00:00:01Z", none, noHeader);
+        body("ISO 9999", "9999-12-31T23:59:59Z", none, noHeader);
+        body("ISO leap second", "2016-12-31T23:59:60Z", none, noHeader);
+        body("ISO no such day", "2023-02-30T22:13:20Z", none, noHeader);
+        body("HTML", "<!DOCTYPE html><title>1700000000</title>", none, noHeader);
+        body("huge", QByteArray(maximalTimeBody, '1'), none, noHeader);
+        body("nothing at all", "", none, "Server did not return date body or date header");
+        const auto header = [&](const char* name, const QByteArray& text, bool isTime) {
+            const QString refusal = QStringLiteral("Failed to parse date header: %1").arg(QString::fromLatin1(text));
+            row(name, "<html>", text, (isTime ? known : none), (isTime ? headerLine : refusal));
+        };
+        header("date header", knownDate, true);
+        header("wrong weekday", "Mon, 14 Nov 2023 22:13:20 GMT", false);
+        header("other zone", "Tue, 14 Nov 2023 22:13:20 CET", false);
+        header("one digit", "Tue, 4 Nov 2023 22:13:20 GMT", false);
+        header("localised month", "Di, 14 Nov 2023 22:13:20 GMT", false);
+        header("two headers in one", knownDate + ", " + knownDate, false);
+        header("header 1970", "Thu, 01 Jan 1970 00:00:01 GMT", false);
+    }
 
-void TimeDecisionsTest::readsServerTime_data() {
-    QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<QByteArray>("header");
-    QTest::addColumn<qint64>("time");
-    QTest::addColumn<QString>("lastLine");
-    const QString unixLine = QStringLiteral("Successfully parsed unix time in body: 2023-11-14T22:13:20Z");
-    const QString isoLine = QStringLiteral("Successfully parsed ISO date in body: 2023-11-14T22:13:20Z");
-    const QString headerLine = QStringLiteral("Successfully parsed date header: 2023-11-14T22:13:20Z");
-    const QString noHeader = QStringLiteral("Failed to parse date header. Date header not returned by server.");
-    const QByteArray otherDate = "Wed, 15 Nov 2023 22:13:20 GMT";
-    const auto body = [&](const char* name, const QByteArray& text, qint64 time, const QString& line) {
-        QTest::newRow(name) << text << (time == none ? QByteArray() : otherDate) << time << line;
-    };
-    body("unix time wins over the header", "1700000000", known, unixLine);
-    body("blanks around it", " 1700000000\r\n", known, unixLine);
-    body("after 2038", "2208988800", 2208988800, QStringLiteral("Successfully parsed unix time in body: 2040-01-01T00:00:00Z"));
-    body("ISO date", "2023-11-14T22:13:20Z", known, isoLine);
-    body("ISO date with fraction and zone", "2023-11-15T00:13:20.250+02:00", known, isoLine);
-    body("negative", "-1700000000", none, noHeader);
-    body("milliseconds", "1700000000000", none, noHeader);
-    body("1970", "0", none, noHeader);
-    body("beyond 64 bits", "99999999999999999999", none, noHeader);
-    body("fraction", "1700000000.5", none, noHeader);
-    body("localised digits", "\xD9\xA1\xD9\xA7\xD9\xA0\xD9\xA0", none, noHeader);
-    body("hidden tail", QByteArray("1700000000\0x", 12), none, noHeader);
-    body("ISO hidden tail", QByteArray("2023-11-14T22:13:20Z\0x", 22), none, noHeader);
-    body("ISO without zone", "2023-11-14T22:13:20", none, noHeader);
-    body("ISO 1970", "1970-01-01T00:00:01Z", none, noHeader);
-    body("ISO 9999", "9999-12-31T23:59:59Z", none, noHeader);
-    body("ISO leap second", "2016-12-31T23:59:60Z", none, noHeader);
-    body("ISO no such day", "2023-02-30T22:13:20Z", none, noHeader);
-    body("HTML", "<!DOCTYPE html><title>1700000000</title>", none, noHeader);
-    body("huge", QByteArray(maximalTimeBody, '1'), none, noHeader);
-    body("nothing at all", "", none, QStringLiteral("Server did not return date body or date header"));
-    const auto header = [&](const char* name, const QByteArray& text, bool isTime) {
-        const QString refusal = QStringLiteral("Failed to parse date header: %1").arg(QString::fromLatin1(text));
-        QTest::newRow(name) << QByteArray("<html>") << text << (isTime ? known : none) << (isTime ? headerLine : refusal);
-    };
-    header("date header", knownDate, true);
-    header("wrong weekday", "Mon, 14 Nov 2023 22:13:20 GMT", false);
-    header("other zone", "Tue, 14 Nov 2023 22:13:20 CET", false);
-    header("one digit", "Tue, 4 Nov 2023 22:13:20 GMT", false);
-    header("localised month", "Di, 14 Nov 2023 22:13:20 GMT", false);
-    header("two headers in one", knownDate + ", " + knownDate, false);
-    header("header 1970", "Thu, 01 Jan 1970 00:00:01 GMT", false);
-}
+    void readsOnlyWellFormedServerTimes() {
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, header);
+        QFETCH(QString, lastLine);
+        TestKit::RecordingLogger logger;
+        QTEST(readServerTime(body, header, logger).value_or(none), "time");
+        QCOMPARE(logger.texts().last(), lastLine);
+        const bool saysFallBack = logger.texts().contains("Failed to parse response body. Will try to use date header.");
+        QCOMPARE(saysFallBack, lastLine.contains(QLatin1String("date header")) && !body.isEmpty());
+    }
 
-void TimeDecisionsTest::readsServerTime() {
-    QFETCH(QByteArray, body);
-    QFETCH(QByteArray, header);
-    QFETCH(qint64, time);
-    QFETCH(QString, lastLine);
-    TestKit::RecordingLogger logger;
-    QCOMPARE(readServerTime(body, header, logger).value_or(none), time);
-    QCOMPARE(logger.texts().last(), lastLine);
-    const bool saysFallBack =
-        logger.texts().contains(QStringLiteral("Failed to parse response body. Will try to use date header."));
-    QCOMPARE(saysFallBack, lastLine.contains(QLatin1String("date header")) && !body.isEmpty());
-}
+    void correctsTheTimeHoweverTheClockWasChanged_data() {
+        // trueElapsed: how much later it really is
+        const TestKit::Columns<qint64, qint64, qint64, bool, qint64, bool> row("measuredOffset", "elapsedTicks", "elapsedTime",
+                                                                               "ticksCountSleep", "trueElapsed", "applies");
+        const qint64 day = 24 * hour;
+        row("at once", 2 * hour, 0, 0, true, 0, true);
+        row("an hour later", 2 * hour, hour, hour, true, hour, true);
+        row("clock put right", 2 * hour, hour, 3 * hour, true, hour, true);
+        row("clock put right, ticks sleep", 2 * hour, hour, 3 * hour, false, hour, true);
+        row("fast clock put right, ticks sleep", -2 * hour, hour, -hour, false, hour, true);
+        row("set forward wrongly", 0, hour, 4 * hour, true, hour, true);
+        row("set back wrongly, ticks sleep", 0, hour, -2 * hour, false, hour, true);
+        row("slept with a right clock", 0, hour, 9 * hour, false, 9 * hour, true);
+        row("slept with a slow clock", 2 * hour, hour, 9 * hour, false, 9 * hour, true);
+        row("at the limit", day, 0, 0, true, 0, true);
+        row("beyond the limit", day + 1000, 0, 0, true, 0, false);
+        row("far behind", -day - 1000, 0, 0, true, 0, false);
+        row("beyond, then put right", 3 * day, hour, hour + 3 * day, true, hour, true);
+    }
 
-void TimeDecisionsTest::corrects_data() {
-    QTest::addColumn<qint64>("measuredOffset");
-    QTest::addColumn<qint64>("elapsedTicks");
-    QTest::addColumn<qint64>("elapsedTime");
-    QTest::addColumn<bool>("ticksCountSleep");
-    QTest::addColumn<qint64>("trueElapsed"); // how much later it really is
-    QTest::addColumn<bool>("applies");
-    const qint64 day = 24 * hour;
-    QTest::newRow("at once") << 2 * hour << qint64(0) << qint64(0) << true << qint64(0) << true;
-    QTest::newRow("an hour later") << 2 * hour << hour << hour << true << hour << true;
-    QTest::newRow("clock put right") << 2 * hour << hour << 3 * hour << true << hour << true;
-    QTest::newRow("clock put right, ticks sleep") << 2 * hour << hour << 3 * hour << false << hour << true;
-    QTest::newRow("fast clock put right, ticks sleep") << -2 * hour << hour << -hour << false << hour << true;
-    QTest::newRow("set forward wrongly") << qint64(0) << hour << 4 * hour << true << hour << true;
-    QTest::newRow("set back wrongly, ticks sleep") << qint64(0) << hour << -2 * hour << false << hour << true;
-    QTest::newRow("slept with a right clock") << qint64(0) << hour << 9 * hour << false << 9 * hour << true;
-    QTest::newRow("slept with a slow clock") << 2 * hour << hour << 9 * hour << false << 9 * hour << true;
-    QTest::newRow("at the limit") << day << qint64(0) << qint64(0) << true << qint64(0) << true;
-    QTest::newRow("beyond the limit") << day + 1000 << qint64(0) << qint64(0) << true << qint64(0) << false;
-    QTest::newRow("far behind") << -day - 1000 << qint64(0) << qint64(0) << true << qint64(0) << false;
-    QTest::newRow("beyond, then put right") << 3 * day << hour << hour + 3 * day << true << hour << true;
-}
+    void correctsTheTimeHoweverTheClockWasChanged() {
+        QFETCH(qint64, measuredOffset);
+        QFETCH(qint64, elapsedTicks);
+        QFETCH(qint64, elapsedTime);
+        QFETCH(bool, ticksCountSleep);
+        QFETCH(qint64, trueElapsed);
+        QFETCH(bool, applies);
+        const ClockReading then{known * 1000, 5000};
+        const ClockReading now{then.time + elapsedTime, then.ticks + elapsedTicks};
+        const CorrectedTime corrected = correctTime({then.time + measuredOffset, then}, now, ticksCountSleep, {});
+        QCOMPARE(corrected.time, then.time + measuredOffset + trueElapsed);
+        QCOMPARE(corrected.offset, corrected.time - now.time);
+        QCOMPARE(corrected.applies, applies);
+    }
 
-void TimeDecisionsTest::corrects() {
-    QFETCH(qint64, measuredOffset);
-    QFETCH(qint64, elapsedTicks);
-    QFETCH(qint64, elapsedTime);
-    QFETCH(bool, ticksCountSleep);
-    QFETCH(qint64, trueElapsed);
-    QFETCH(bool, applies);
-    const ClockReading then{known * 1000, 5000};
-    const ClockReading now{then.time + elapsedTime, then.ticks + elapsedTicks};
-    const CorrectedTime corrected = correctTime({then.time + measuredOffset, then}, now, ticksCountSleep, {});
-    QCOMPARE(corrected.time, then.time + measuredOffset + trueElapsed);
-    QCOMPARE(corrected.offset, corrected.time - now.time);
-    QCOMPARE(corrected.applies, applies);
-}
+    void queriesAgainAfterAClockChangeOrAPeriod_data() {
+        const TestKit::Columns<qint64, qint64, int, bool> add("elapsedTicks", "elapsedTime", "reason", "ignores");
+        const auto row = [&](const char* name, qint64 ticks, qint64 time, UpdateReason reason, bool ignores = false) {
+            add(name, ticks, time, static_cast<int>(reason), ignores);
+        };
+        row("nothing new", 10000, 10000, UpdateReason::None);
+        row("small difference", 10000, 15000, UpdateReason::None);
+        row("set forward", 10000, 15001, UpdateReason::ClockChanged);
+        row("set back", 10000, 4999, UpdateReason::ClockChanged);
+        row("forward to the limit", 10000, 10000 + 24 * hour, UpdateReason::ClockChanged);
+        row("forward beyond the limit", 10000, 10001 + 24 * hour, UpdateReason::None, true);
+        row("back beyond the limit", 10000, 9999 - 24 * hour, UpdateReason::None, true);
+        row("before the period", 24 * hour - 1, 24 * hour - 1, UpdateReason::None);
+        row("period", 24 * hour, 24 * hour, UpdateReason::PeriodPassed);
+        row("period and ignored change", 24 * hour, 60 * hour, UpdateReason::PeriodPassed, true);
+    }
 
-void TimeDecisionsTest::decides_data() {
-    QTest::addColumn<qint64>("elapsedTicks");
-    QTest::addColumn<qint64>("elapsedTime");
-    QTest::addColumn<int>("reason");
-    QTest::addColumn<bool>("ignores");
-    const auto row = [](const char* name, qint64 ticks, qint64 time, UpdateReason reason, bool ignores = false) {
-        QTest::newRow(name) << ticks << time << static_cast<int>(reason) << ignores;
-    };
-    row("nothing new", 10000, 10000, UpdateReason::None);
-    row("small difference", 10000, 15000, UpdateReason::None);
-    row("set forward", 10000, 15001, UpdateReason::ClockChanged);
-    row("set back", 10000, 4999, UpdateReason::ClockChanged);
-    row("forward to the limit", 10000, 10000 + 24 * hour, UpdateReason::ClockChanged);
-    row("forward beyond the limit", 10000, 10001 + 24 * hour, UpdateReason::None, true);
-    row("back beyond the limit", 10000, 9999 - 24 * hour, UpdateReason::None, true);
-    row("before the period", 24 * hour - 1, 24 * hour - 1, UpdateReason::None);
-    row("period", 24 * hour, 24 * hour, UpdateReason::PeriodPassed);
-    row("period and ignored change", 24 * hour, 60 * hour, UpdateReason::PeriodPassed, true);
-}
-
-void TimeDecisionsTest::decides() {
-    QFETCH(qint64, elapsedTicks);
-    QFETCH(qint64, elapsedTime);
-    QFETCH(int, reason);
-    QFETCH(bool, ignores);
-    const ClockReading then{known * 1000, 5000};
-    const ClockReading now{then.time + elapsedTime, then.ticks + elapsedTicks};
-    UpdateSchedule schedule{TimeServiceOptions()};
-    schedule.demandUpdate();
-    QVERIFY(schedule.decide(now).reason == UpdateReason::First);
-    schedule.succeeded(then);
-    UpdateDecision decision = schedule.decide(now);
-    QCOMPARE(static_cast<int>(decision.reason), reason);
-    QCOMPARE(decision.ignoresChange, ignores);
-    QCOMPARE(decision.change.has_value(), ignores || reason == static_cast<int>(UpdateReason::ClockChanged));
-    schedule.forgetChange(now);
-    decision = schedule.decide(now);
-    QVERIFY(!decision.change);
-    QVERIFY((decision.reason == UpdateReason::PeriodPassed) == (elapsedTicks >= 24 * hour));
-}
-
-void TimeDecisionsTest::demandEndsTheWait() {
-    UpdateSchedule schedule{TimeServiceOptions()};
-    const ClockReading start{known * 1000, 5000};
-    schedule.succeeded(start);
-    schedule.demandUpdate();
-    QVERIFY(schedule.decide(start).reason == UpdateReason::Forced);
-    for (int failure = 1; failure <= 3; ++failure)
-        schedule.failed(start, 1);
-    const ClockReading later{start.time + 899999, start.ticks + 899999};
-    QVERIFY(schedule.decide(later).reason == UpdateReason::None);
-    schedule.demandUpdate();
-    QVERIFY(schedule.decide(later).reason == UpdateReason::Forced);
-    QCOMPARE(schedule.failed(later, 1), qint64(5000));
-    schedule.succeeded(later);
-    QVERIFY(schedule.decide(later).reason == UpdateReason::None);
-}
-
-void TimeDecisionsTest::retries() {
-    UpdateSchedule schedule{TimeServiceOptions()};
-    ClockReading now{known * 1000, 5000};
-    QList<qint64> waits;
-    for (int failure = 1; failure <= 8; ++failure) {
-        const qint64 wait = schedule.failed(now, 2);
-        waits += wait;
-        QCOMPARE(checkInterval(schedule.retriesQuickly()), wait == 5000 ? qint64(5200) : qint64(10000));
-        QVERIFY(schedule.decide({now.time + wait - 1, now.ticks + wait - 1}).reason == UpdateReason::None);
-        now = {now.time + wait, now.ticks + wait};
+    void queriesAgainAfterAClockChangeOrAPeriod() {
+        QFETCH(qint64, elapsedTicks);
+        QFETCH(qint64, elapsedTime);
+        QFETCH(int, reason);
+        QFETCH(bool, ignores);
+        const ClockReading then{known * 1000, 5000};
+        const ClockReading now{then.time + elapsedTime, then.ticks + elapsedTicks};
+        UpdateSchedule schedule{TimeServiceOptions()};
+        schedule.demandUpdate();
         QVERIFY(schedule.decide(now).reason == UpdateReason::First);
+        schedule.succeeded(then);
+        UpdateDecision decision = schedule.decide(now);
+        QCOMPARE(static_cast<int>(decision.reason), reason);
+        QCOMPARE(decision.ignoresChange, ignores);
+        QCOMPARE(decision.change.has_value(), ignores || reason == static_cast<int>(UpdateReason::ClockChanged));
+        schedule.forgetChange(now);
+        decision = schedule.decide(now);
+        QVERIFY(!decision.change);
+        QVERIFY((decision.reason == UpdateReason::PeriodPassed) == (elapsedTicks >= 24 * hour));
     }
-    QCOMPARE(waits, (QList<qint64>{5000, 5000, 5000, 5000, 5000, 900000, 900000, 900000}));
-    schedule.succeeded(now);
-    QVERIFY(!schedule.retriesQuickly());
-    QCOMPARE(schedule.failed(now, 2), qint64(5000));
-}
 
-void TimeDecisionsTest::redirectTargets_data() {
-    QTest::addColumn<QByteArray>("location");
-    QTest::addColumn<QString>("target");
-    QTest::newRow("absolute") << QByteArray("https://b.example/t?x=1") << "https://b.example/t?x=1";
-    QTest::newRow("relative") << QByteArray("/new") << "https://a.example/new";
-    for (const char* bad : {"", " ", "file:///etc/passwd", "javascript:alert(1)", "ftp://a.example/", "https://", "http://[::1",
-                            "https://user:secret@b.example/"})
-        QTest::addRow("refused %s", bad) << QByteArray(bad) << QString();
-}
+    void demandEndsTheWait() {
+        UpdateSchedule schedule{TimeServiceOptions()};
+        const ClockReading start{known * 1000, 5000};
+        schedule.succeeded(start);
+        schedule.demandUpdate();
+        QVERIFY(schedule.decide(start).reason == UpdateReason::Forced);
+        for (int failure = 1; failure <= 3; ++failure)
+            schedule.failed(start, 1);
+        const ClockReading later{start.time + 899999, start.ticks + 899999};
+        QVERIFY(schedule.decide(later).reason == UpdateReason::None);
+        schedule.demandUpdate();
+        QVERIFY(schedule.decide(later).reason == UpdateReason::Forced);
+        QCOMPARE(schedule.failed(later, 1), qint64(5000));
+        schedule.succeeded(later);
+        QVERIFY(schedule.decide(later).reason == UpdateReason::None);
+    }
 
-void TimeDecisionsTest::redirectTargets() {
-    QFETCH(QByteArray, location);
-    QFETCH(QString, target);
-    const QUrl found = redirectTarget(QUrl(QStringLiteral("https://a.example/old")), location);
-    QCOMPARE(found.isValid() ? found.toString() : QString(), target);
-}
+    void retriesQuicklyFiveTimesAndThenSlowly() {
+        UpdateSchedule schedule{TimeServiceOptions()};
+        ClockReading now{known * 1000, 5000};
+        QList<qint64> waits;
+        for (int failure = 1; failure <= 8; ++failure) {
+            const qint64 wait = schedule.failed(now, 2);
+            waits += wait;
+            QCOMPARE(checkInterval(schedule.retriesQuickly()), wait == 5000 ? qint64(5200) : qint64(10000));
+            QVERIFY(schedule.decide({now.time + wait - 1, now.ticks + wait - 1}).reason == UpdateReason::None);
+            now = {now.time + wait, now.ticks + wait};
+            QVERIFY(schedule.decide(now).reason == UpdateReason::First);
+        }
+        QCOMPARE(waits, (QList<qint64>{5000, 5000, 5000, 5000, 5000, 900000, 900000, 900000}));
+        schedule.succeeded(now);
+        QVERIFY(!schedule.retriesQuickly());
+        QCOMPARE(schedule.failed(now, 2), qint64(5000));
+    }
 
-void TimeDecisionsTest::takesUrlsInTurn() {
-    QVERIFY(TimeServerUrls(QStringLiteral(" \t\n")).isEmpty());
-    TimeServerUrls urls(QStringLiteral(" https://a.example/  file:///b\thttps://c.example/ "));
-    QStringList asked;
-    for (int round = 0; round < 5; ++round) {
-        asked += urls.current().toString();
+    void followsRedirectsToHttpUrlsOnly_data() {
+        const TestKit::Columns<QByteArray, QString> row("location", "target");
+        row("absolute", "https://b.example/t?x=1", "https://b.example/t?x=1");
+        row("relative", "/new", "https://a.example/new");
+        for (const char* bad : {"", " ", "file:///etc/passwd", "javascript:alert(1)", "ftp://a.example/", "https://",
+                                "http://[::1", "https://user:secret@b.example/"})
+            QTest::addRow("refused %s", bad) << QByteArray(bad) << QString();
+    }
+
+    void followsRedirectsToHttpUrlsOnly() {
+        QFETCH(QByteArray, location);
+        const QUrl found = redirectTarget(QUrl("https://a.example/old"), location);
+        QTEST(found.isValid() ? found.toString() : QString(), "target");
+    }
+
+    void takesUrlsInTurn() {
+        QVERIFY(TimeServerUrls(" \t\n").isEmpty());
+        TimeServerUrls urls(" https://a.example/  file:///b\thttps://c.example/ ");
+        QStringList asked;
+        for (int round = 0; round < 5; ++round) {
+            asked += urls.current().toString();
+            urls.next();
+        }
+        // What can never be asked is tried once.
+        QCOMPARE(asked, (QStringList{"https://a.example/", "file:///b", "https://c.example/", "https://a.example/",
+                                     "https://c.example/"}));
+        urls.replaceCurrent(QUrl("https://d.example/"));
         urls.next();
+        urls.next();
+        QCOMPARE(urls.current(), QUrl("https://d.example/"));
+        TimeServerUrls bad("nonsense");
+        bad.next();
+        QVERIFY(bad.isEmpty() && bad.current().isEmpty());
+        bad.replaceCurrent(QUrl());
+        bad.next();
     }
-    // What can never be asked is tried once.
-    QCOMPARE(asked,
-             (QStringList{"https://a.example/", "file:///b", "https://c.example/", "https://a.example/", "https://c.example/"}));
-    urls.replaceCurrent(QUrl(QStringLiteral("https://d.example/")));
-    urls.next();
-    urls.next();
-    QCOMPARE(urls.current(), QUrl(QStringLiteral("https://d.example/")));
-    TimeServerUrls bad(QStringLiteral("nonsense"));
-    bad.next();
-    QVERIFY(bad.isEmpty() && bad.current().isEmpty());
-    bad.replaceCurrent(QUrl());
-    bad.next();
-}
+};
 
 QTEST_GUILESS_MAIN(TimeDecisionsTest)
 #include "TimeDecisionsTest.moc"

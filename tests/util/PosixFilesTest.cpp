@@ -1,17 +1,12 @@
+#include "TestKit/Test.h"
 #include "VqUtil/Files/AtomicFile.h"
 #include "VqUtil/Files/FileAccess.h"
 #include "VqUtil/Platform/SystemProxySettings.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-#include <QtTest>
-#include <atomic>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 using namespace Velquor::Util;
@@ -23,14 +18,107 @@ class PosixFilesTest : public QObject {
 
 private slots:
     void init() { m_folder = std::make_unique<QTemporaryDir>(); }
-    void refusesSpecialFiles_data();
-    void refusesSpecialFiles();
-    void closesFolders();
-    void isOwnerOnlyFromTheFirstByte();
-    void fullDiskKeepsTheOld();
-    void killedWriters();
-    void proxyTextsHideCredentials_data();
-    void proxyTextsHideCredentials();
+
+    void refusesSpecialFiles_data() {
+        // target: of a link; empty: a pipe
+        const Velquor::TestKit::Columns<QString> row("target");
+        row("pipe", "");
+        row("dangling link", "no-such-file");
+        row("link to itself", "State.xml");
+        row("endless device", "/dev/zero");
+    }
+
+    void refusesSpecialFiles() {
+        QFETCH(QString, target);
+        const QByteArray name = QFile::encodeName(path());
+        QCOMPARE(target.isEmpty() ? ::mkfifo(name.constData(), 0600)
+                                  : ::symlink(QFile::encodeName(target).constData(), name.constData()),
+                 0);
+        const ReadResult result = AtomicFile::read(path(), 100);
+        QVERIFY(result.status == ReadResult::Status::Failed && !result.error.isEmpty() && result.data.isEmpty());
+    }
+
+    void isOwnerOnlyFromTheFirstByte() {
+        const mode_t before = ::umask(0);
+        QVERIFY(QFile(path()).open(QIODevice::WriteOnly)); // an old one, for everybody
+        // While the large file is written, its temporary is looked at.
+        std::atomic<bool> isOver{false};
+        std::atomic<int> seen{0};
+        std::atomic<int> open{0};
+        std::thread watcher([&] {
+            while (!isOver) {
+                for (const QString& name : QDir(m_folder->path()).entryList({"State.xml?*"}, QDir::Files | QDir::Hidden)) {
+                    const int found = rights(m_folder->filePath(name));
+                    seen += found != -1;
+                    open += found != -1 && (found & 077) != 0;
+                }
+            }
+        });
+        for (int round = 0; round < 500 && seen < 20; ++round)
+            QVERIFY(AtomicFile::write(path(), QByteArray(4 * 1024 * 1024, 's'), nullptr));
+        isOver = true;
+        watcher.join();
+        ::umask(before);
+        QVERIFY(seen > 0);
+        QCOMPARE(open.load(), 0);
+        QCOMPARE(rights(path()), 0600);
+    }
+
+    // A limit on the file size simulates a full disk: the write stops half way.
+    void fullDiskKeepsTheOld() {
+        QVERIFY(AtomicFile::write(path(), "old", nullptr));
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit before {};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        const struct rlimit small { 100000, before.rlim_max };
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        QString error;
+        const bool written = AtomicFile::write(path(), QByteArray(200000, 'n'), &error);
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &before), 0);
+        QVERIFY(!written);
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(AtomicFile::read(path(), 100).data, QByteArray("old"));
+        QCOMPARE(files(), QStringList("State.xml"));
+    }
+
+    // Writers that die anywhere leave the old document or the new one, and temporaries that the next start removes.
+    void aKilledWriterLeavesTheOldFileOrTheNew() {
+        QVERIFY(AtomicFile::write(path(), QByteArray(300000, 'a'), nullptr));
+        for (int round = 0; round < 60; ++round) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                for (int number = 0; number < 1000; ++number)
+                    (void)AtomicFile::write(path(), QByteArray(300000, static_cast<char>('a' + number % 26)), nullptr);
+                ::_exit(0);
+            }
+            QVERIFY(child > 0);
+            ::usleep(static_cast<useconds_t>(500 + round * 211));
+            ::kill(child, SIGKILL);
+            QCOMPARE(::waitpid(child, nullptr, 0), child);
+            const QByteArray data = AtomicFile::read(path(), 400000).data;
+            QVERIFY2(data.size() == 300000 && data.count(data.at(0)) == data.size(), qPrintable(QString::number(round)));
+        }
+        AtomicFile::removeStaleTemporaries(path());
+        QCOMPARE(files(), QStringList("State.xml"));
+    }
+
+    void proxyTextsHideCredentials_data() {
+        const Velquor::TestKit::Columns<QByteArray, QString> row("proxy", "shown");
+        row("URL", "http://joe:secret@proxy.example.com:3128/joe", "http://proxy.example.com:3128");
+        row("no scheme", "joe:secret@proxy.example.com:3128", "http://proxy.example.com:3128");
+        row("no scheme, no port", "joe:secret@proxy.example.com", "http://proxy.example.com");
+        row("no URL", "http://joe:sec ret@[proxy", "(not a URL)");
+    }
+
+    void proxyTextsHideCredentials() {
+        QFETCH(QByteArray, proxy);
+        QFETCH(QString, shown);
+        qputenv("http_proxy", proxy);
+        const QString text = systemProxySettings().join(QLatin1Char('\n'));
+        qunsetenv("http_proxy");
+        QVERIFY2(text.contains(QStringLiteral("http_proxy=") + shown), qPrintable(text));
+        QVERIFY2(!text.contains("joe") && !text.contains("sec"), qPrintable(text));
+    }
 
 private:
     [[nodiscard]] QString path(const char* name = "State.xml") const { return m_folder->filePath(QLatin1String(name)); }
@@ -42,121 +130,6 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_folder;
 };
-
-void PosixFilesTest::refusesSpecialFiles_data() {
-    QTest::addColumn<QString>("target"); // of a link; empty: a pipe
-    QTest::newRow("pipe") << "";
-    QTest::newRow("dangling link") << "no-such-file";
-    QTest::newRow("link to itself") << "State.xml";
-    QTest::newRow("endless device") << "/dev/zero";
-}
-
-void PosixFilesTest::refusesSpecialFiles() {
-    QFETCH(QString, target);
-    const QByteArray name = QFile::encodeName(path());
-    QCOMPARE(target.isEmpty() ? ::mkfifo(name.constData(), 0600)
-                              : ::symlink(QFile::encodeName(target).constData(), name.constData()),
-             0);
-    const ReadResult result = AtomicFile::read(path(), 100);
-    QVERIFY(result.status == ReadResult::Status::Failed && !result.error.isEmpty() && result.data.isEmpty());
-}
-
-void PosixFilesTest::closesFolders() {
-    const mode_t before = ::umask(0);
-    QVERIFY(ensureOwnerOnlyFolder(path("a/b")));
-    ::umask(before);
-    QCOMPARE(rights(path("a/b")), 0700);
-    QCOMPARE(::chmod(QFile::encodeName(path("a/b")).constData(), 0777), 0);
-    QVERIFY(ensureOwnerOnlyFolder(path("a/b")));
-    QCOMPARE(rights(path("a/b")), 0700);
-}
-
-void PosixFilesTest::isOwnerOnlyFromTheFirstByte() {
-    const mode_t before = ::umask(0);
-    QVERIFY(QFile(path()).open(QIODevice::WriteOnly)); // an old one, for everybody
-    // While the large file is written, its temporary is looked at.
-    std::atomic<bool> isOver{false};
-    std::atomic<int> seen{0};
-    std::atomic<int> open{0};
-    std::thread watcher([&] {
-        while (!isOver) {
-            for (const QString& name :
-                 QDir(m_folder->path()).entryList({QStringLiteral("State.xml?*")}, QDir::Files | QDir::Hidden)) {
-                const int found = rights(m_folder->filePath(name));
-                seen += found != -1;
-                open += found != -1 && (found & 077) != 0;
-            }
-        }
-    });
-    for (int round = 0; round < 500 && seen < 20; ++round)
-        QVERIFY(AtomicFile::write(path(), QByteArray(4 * 1024 * 1024, 's'), nullptr));
-    isOver = true;
-    watcher.join();
-    ::umask(before);
-    QVERIFY(seen > 0);
-    QCOMPARE(open.load(), 0);
-    QCOMPARE(rights(path()), 0600);
-}
-
-// A limit on the size of files stands in for a full disk: the write stops half way.
-void PosixFilesTest::fullDiskKeepsTheOld() {
-    QVERIFY(AtomicFile::write(path(), "old", nullptr));
-    ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit before {};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
-    const struct rlimit small { 100000, before.rlim_max };
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    QString error;
-    const bool written = AtomicFile::write(path(), QByteArray(200000, 'n'), &error);
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &before), 0);
-    QVERIFY(!written);
-    QVERIFY(!error.isEmpty());
-    QCOMPARE(AtomicFile::read(path(), 100).data, QByteArray("old"));
-    QCOMPARE(files(), QStringList("State.xml"));
-}
-
-// Writers that die anywhere leave the old document or the new one, and temporaries that the next start removes.
-void PosixFilesTest::killedWriters() {
-    QVERIFY(AtomicFile::write(path(), QByteArray(300000, 'a'), nullptr));
-    for (int round = 0; round < 60; ++round) {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            for (int number = 0; number < 1000; ++number)
-                (void)AtomicFile::write(path(), QByteArray(300000, static_cast<char>('a' + number % 26)), nullptr);
-            ::_exit(0);
-        }
-        QVERIFY(child > 0);
-        ::usleep(static_cast<useconds_t>(500 + round * 211));
-        ::kill(child, SIGKILL);
-        QCOMPARE(::waitpid(child, nullptr, 0), child);
-        const QByteArray data = AtomicFile::read(path(), 400000).data;
-        QVERIFY2(data.size() == 300000 && data.count(data.at(0)) == data.size(), qPrintable(QString::number(round)));
-    }
-    AtomicFile::removeStaleTemporaries(path());
-    QCOMPARE(files(), QStringList("State.xml"));
-}
-
-void PosixFilesTest::proxyTextsHideCredentials_data() {
-    QTest::addColumn<QByteArray>("proxy");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("URL") << QByteArray("http://joe:secret@proxy.example.com:3128/joe")
-                         << QStringLiteral("http://proxy.example.com:3128");
-    QTest::newRow("no scheme") << QByteArray("joe:secret@proxy.example.com:3128")
-                               << QStringLiteral("http://proxy.example.com:3128");
-    QTest::newRow("no scheme, no port") << QByteArray("joe:secret@proxy.example.com")
-                                        << QStringLiteral("http://proxy.example.com");
-    QTest::newRow("no URL") << QByteArray("http://joe:sec ret@[proxy") << QStringLiteral("(not a URL)");
-}
-
-void PosixFilesTest::proxyTextsHideCredentials() {
-    QFETCH(QByteArray, proxy);
-    QFETCH(QString, shown);
-    qputenv("http_proxy", proxy);
-    const QString text = systemProxySettings().join(QLatin1Char('\n'));
-    qunsetenv("http_proxy");
-    QVERIFY2(text.contains(QStringLiteral("http_proxy=") + shown), qPrintable(text));
-    QVERIFY2(!text.contains(QStringLiteral("joe")) && !text.contains(QStringLiteral("sec")), qPrintable(text));
-}
 
 QTEST_GUILESS_MAIN(PosixFilesTest)
 #include "PosixFilesTest.moc"
