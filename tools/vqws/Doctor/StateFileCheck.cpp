@@ -42,6 +42,18 @@ Content readContent(QFile& file) {
     return content;
 }
 
+// The key is encrypted with a word that only the library knows, so this sees whether it is whole, and not whether it fits.
+bool isKey(const QString& path) {
+    QFile file(path);
+    const QByteArray text = file.open(QIODevice::ReadOnly) ? file.read(largestFile).trimmed() : QByteArray();
+    static const QByteArray begin("-----BEGIN ENCRYPTED PRIVATE KEY-----");
+    static const QByteArray end("-----END ENCRYPTED PRIVATE KEY-----");
+    if (!text.startsWith(begin) || !text.endsWith(end))
+        return false;
+    const QByteArray body = text.mid(begin.size(), text.size() - begin.size() - end.size()).replace('\n', "").replace('\r', "");
+    return bool(QByteArray::fromBase64Encoding(body, QByteArray::AbortOnBase64DecodingErrors));
+}
+
 Finding checkContent(const SetUp& setUp) {
     QFile file(setUp.loginStateFile);
     if (!file.open(QIODevice::ReadOnly))
@@ -57,6 +69,9 @@ Finding checkContent(const SetUp& setUp) {
     const QString key = userKeyFile(setUp.dataFolder);
     if (content.hasLogin && !key.isEmpty() && !QFileInfo(key).isFile())
         return fault(name, QStringLiteral("the login cannot be decrypted, since its key %1 is missing").arg(key), signInAgain);
+    if (content.hasLogin && !key.isEmpty() && !isKey(key))
+        return fault(name, QStringLiteral("the login cannot be decrypted, since its key %1 is damaged").arg(key),
+                     signInAgain + QStringLiteral("; the damaged key is set aside then"));
     if (content.hasLogin && content.expires.isValid() && content.expires < QDateTime::currentDateTimeUtc())
         return warning(name, QStringLiteral("the login has expired"), signInAgain);
     return ok(name, setUp.loginStateFile + (content.hasLogin ? QString() : QStringLiteral(" (nobody is signed in)")));
@@ -86,16 +101,16 @@ QStringList staleFiles(const QFileInfo& state) {
 Findings checkLeftOvers(const SetUp& setUp) {
     const QFileInfo state(setUp.loginStateFile);
     const QStringList stale = staleFiles(state);
-    const QStringList damaged = state.dir().entryList({state.fileName() + QStringLiteral(".damaged-*")}, QDir::Files);
+    const QStringList damaged = state.dir().entryList(
+        {state.fileName() + QStringLiteral(".damaged-*"), QStringLiteral("UserKey.pem.damaged-*")}, QDir::Files);
     Findings findings;
     if (!stale.isEmpty())
         findings += warning(leftName, QStringLiteral("a program ended while it wrote: %1").arg(stale.join(QStringLiteral(", "))),
                             QStringLiteral("none needed: the next program that starts removes them"));
     if (!damaged.isEmpty())
-        findings += warning(
-            leftName, QStringLiteral("damaged login state files were set aside: %1").arg(damaged.join(QStringLiteral(", "))),
-            QStringLiteral("look for failing disks or programs that change the file; delete them in %1 when done")
-                .arg(setUp.dataFolder));
+        findings += warning(leftName, QStringLiteral("damaged files were set aside: %1").arg(damaged.join(QStringLiteral(", "))),
+                            QStringLiteral("look for failing disks or programs that change the file; delete them in %1 when done")
+                                .arg(setUp.dataFolder));
     if (findings.isEmpty())
         findings += ok(leftName, QStringLiteral("none"));
     return findings;
