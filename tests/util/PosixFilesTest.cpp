@@ -21,23 +21,20 @@ class PosixFilesTest : public QObject {
 private slots:
     void init() { m_folder = std::make_unique<QTemporaryDir>(); }
 
-    void refusesSpecialFiles_data() {
+    void refusesSpecialFiles() {
         // target: of a link; empty: a pipe
-        const Velquor::TestKit::Columns<QString> row("target");
+        const Velquor::TestKit::Rows row(this, [&](const QString& target) {
+            const QByteArray name = QFile::encodeName(path());
+            QCOMPARE(target.isEmpty() ? ::mkfifo(name.constData(), 0600)
+                                      : ::symlink(QFile::encodeName(target).constData(), name.constData()),
+                     0);
+            const ReadResult result = AtomicFile::read(path(), 100);
+            QVERIFY(result.status == ReadResult::Status::Failed && !result.error.isEmpty() && result.data.isEmpty());
+        });
         row("pipe", "");
         row("dangling link", "no-such-file");
         row("link to itself", "State.xml");
         row("endless device", "/dev/zero");
-    }
-
-    void refusesSpecialFiles() {
-        QFETCH(QString, target);
-        const QByteArray name = QFile::encodeName(path());
-        QCOMPARE(target.isEmpty() ? ::mkfifo(name.constData(), 0600)
-                                  : ::symlink(QFile::encodeName(target).constData(), name.constData()),
-                 0);
-        const ReadResult result = AtomicFile::read(path(), 100);
-        QVERIFY(result.status == ReadResult::Status::Failed && !result.error.isEmpty() && result.data.isEmpty());
     }
 
     // The folder of all users: whoever comes second, or finds it shared, must neither use it nor change its rights.
@@ -175,22 +172,18 @@ private slots:
         QCOMPARE(files(), QStringList("State.xml"));
     }
 
-    void proxyTextsHideCredentials_data() {
-        const Velquor::TestKit::Columns<QByteArray, QString> row("proxy", "shown");
+    void proxyTextsHideCredentials() {
+        const Velquor::TestKit::Rows row(this, [&](const QByteArray& proxy, const QString& shown) {
+            qputenv("http_proxy", proxy);
+            const QString text = systemProxySettings().join(QLatin1Char('\n'));
+            qunsetenv("http_proxy");
+            QVERIFY2(text.contains(QStringLiteral("http_proxy=") + shown), qPrintable(text));
+            QVERIFY2(!text.contains("joe") && !text.contains("sec"), qPrintable(text));
+        });
         row("URL", "http://joe:secret@proxy.example.com:3128/joe", "http://proxy.example.com:3128");
         row("no scheme", "joe:secret@proxy.example.com:3128", "http://proxy.example.com:3128");
         row("no scheme, no port", "joe:secret@proxy.example.com", "http://proxy.example.com");
         row("no URL", "http://joe:sec ret@[proxy", "(not a URL)");
-    }
-
-    void proxyTextsHideCredentials() {
-        QFETCH(QByteArray, proxy);
-        QFETCH(QString, shown);
-        qputenv("http_proxy", proxy);
-        const QString text = systemProxySettings().join(QLatin1Char('\n'));
-        qunsetenv("http_proxy");
-        QVERIFY2(text.contains(QStringLiteral("http_proxy=") + shown), qPrintable(text));
-        QVERIFY2(!text.contains("joe") && !text.contains("sec"), qPrintable(text));
     }
 
 private:
