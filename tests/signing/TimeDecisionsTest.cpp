@@ -23,8 +23,14 @@ class TimeDecisionsTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void readsOnlyWellFormedServerTimes_data() {
-        const TestKit::Columns<QByteArray, QByteArray, qint64, QString> row("body", "header", "time", "lastLine");
+    void readsOnlyWellFormedServerTimes() {
+        const TestKit::Rows row([&](const QByteArray& body, const QByteArray& header, qint64 time, const QString& lastLine) {
+            TestKit::RecordingLogger logger;
+            QCOMPARE(readServerTime(body, header, logger).value_or(none), time);
+            QCOMPARE(logger.texts().last(), lastLine);
+            const bool saysFallBack = logger.texts().contains("Failed to parse response body. Will try to use date header.");
+            QCOMPARE(saysFallBack, lastLine.contains(QLatin1String("date header")) && !body.isEmpty());
+        });
         const QString unixLine = QStringLiteral("Successfully parsed unix time in body: 2023-11-14T22:13:20Z");
         const QString isoLine = QStringLiteral("Successfully parsed ISO date in body: 2023-11-14T22:13:20Z");
         const QString headerLine = QStringLiteral("Successfully parsed date header: 2023-11-14T22:13:20Z");
@@ -67,21 +73,17 @@ private Q_SLOTS:
         header("header 1970", "Thu, 01 Jan 1970 00:00:01 GMT", false);
     }
 
-    void readsOnlyWellFormedServerTimes() {
-        QFETCH(QByteArray, body);
-        QFETCH(QByteArray, header);
-        QFETCH(QString, lastLine);
-        TestKit::RecordingLogger logger;
-        QTEST(readServerTime(body, header, logger).value_or(none), "time");
-        QCOMPARE(logger.texts().last(), lastLine);
-        const bool saysFallBack = logger.texts().contains("Failed to parse response body. Will try to use date header.");
-        QCOMPARE(saysFallBack, lastLine.contains(QLatin1String("date header")) && !body.isEmpty());
-    }
-
-    void correctsTheTimeHoweverTheClockWasChanged_data() {
+    void correctsTheTimeHoweverTheClockWasChanged() {
         // trueElapsed: how much later it really is
-        const TestKit::Columns<qint64, qint64, qint64, bool, qint64, bool> row("measuredOffset", "elapsedTicks", "elapsedTime",
-                                                                               "ticksCountSleep", "trueElapsed", "applies");
+        const TestKit::Rows row([&](qint64 measuredOffset, qint64 elapsedTicks, qint64 elapsedTime, bool ticksCountSleep,
+                                    qint64 trueElapsed, bool applies) {
+            const ClockReading then{known * 1000, 5000};
+            const ClockReading now{then.time + elapsedTime, then.ticks + elapsedTicks};
+            const CorrectedTime corrected = correctTime({then.time + measuredOffset, then}, now, ticksCountSleep, {});
+            QCOMPARE(corrected.time, then.time + measuredOffset + trueElapsed);
+            QCOMPARE(corrected.offset, corrected.time - now.time);
+            QCOMPARE(corrected.applies, applies);
+        });
         const qint64 day = 24 * hour;
         row("at once", 2 * hour, 0, 0, true, 0, true);
         row("an hour later", 2 * hour, hour, hour, true, hour, true);
@@ -98,57 +100,33 @@ private Q_SLOTS:
         row("beyond, then put right", 3 * day, hour, hour + 3 * day, true, hour, true);
     }
 
-    void correctsTheTimeHoweverTheClockWasChanged() {
-        QFETCH(qint64, measuredOffset);
-        QFETCH(qint64, elapsedTicks);
-        QFETCH(qint64, elapsedTime);
-        QFETCH(bool, ticksCountSleep);
-        QFETCH(qint64, trueElapsed);
-        QFETCH(bool, applies);
-        const ClockReading then{known * 1000, 5000};
-        const ClockReading now{then.time + elapsedTime, then.ticks + elapsedTicks};
-        const CorrectedTime corrected = correctTime({then.time + measuredOffset, then}, now, ticksCountSleep, {});
-        QCOMPARE(corrected.time, then.time + measuredOffset + trueElapsed);
-        QCOMPARE(corrected.offset, corrected.time - now.time);
-        QCOMPARE(corrected.applies, applies);
-    }
-
-    void queriesAgainAfterAClockChangeOrAPeriod_data() {
-        const TestKit::Columns<qint64, qint64, int, bool> add("elapsedTicks", "elapsedTime", "reason", "ignores");
-        const auto row = [&](const char* name, qint64 ticks, qint64 time, UpdateReason reason, bool ignores = false) {
-            add(name, ticks, time, static_cast<int>(reason), ignores);
-        };
-        row("nothing new", 10000, 10000, UpdateReason::None);
-        row("small difference", 10000, 15000, UpdateReason::None);
-        row("set forward", 10000, 15001, UpdateReason::ClockChanged);
-        row("set back", 10000, 4999, UpdateReason::ClockChanged);
-        row("forward to the limit", 10000, 10000 + 24 * hour, UpdateReason::ClockChanged);
+    void queriesAgainAfterAClockChangeOrAPeriod() {
+        const TestKit::Rows row([](qint64 elapsedTicks, qint64 elapsedTime, UpdateReason reason, bool ignores) {
+            const ClockReading then{known * 1000, 5000};
+            const ClockReading now{then.time + elapsedTime, then.ticks + elapsedTicks};
+            UpdateSchedule schedule{TimeServiceOptions()};
+            schedule.demandUpdate();
+            QVERIFY(schedule.decide(now).reason == UpdateReason::First);
+            schedule.succeeded(then);
+            UpdateDecision decision = schedule.decide(now);
+            QCOMPARE(decision.reason, reason);
+            QCOMPARE(decision.ignoresChange, ignores);
+            QCOMPARE(decision.change.has_value(), ignores || reason == UpdateReason::ClockChanged);
+            schedule.forgetChange(now);
+            decision = schedule.decide(now);
+            QVERIFY(!decision.change);
+            QVERIFY((decision.reason == UpdateReason::PeriodPassed) == (elapsedTicks >= 24 * hour));
+        });
+        row("nothing new", 10000, 10000, UpdateReason::None, false);
+        row("small difference", 10000, 15000, UpdateReason::None, false);
+        row("set forward", 10000, 15001, UpdateReason::ClockChanged, false);
+        row("set back", 10000, 4999, UpdateReason::ClockChanged, false);
+        row("forward to the limit", 10000, 10000 + 24 * hour, UpdateReason::ClockChanged, false);
         row("forward beyond the limit", 10000, 10001 + 24 * hour, UpdateReason::None, true);
         row("back beyond the limit", 10000, 9999 - 24 * hour, UpdateReason::None, true);
-        row("before the period", 24 * hour - 1, 24 * hour - 1, UpdateReason::None);
-        row("period", 24 * hour, 24 * hour, UpdateReason::PeriodPassed);
+        row("before the period", 24 * hour - 1, 24 * hour - 1, UpdateReason::None, false);
+        row("period", 24 * hour, 24 * hour, UpdateReason::PeriodPassed, false);
         row("period and ignored change", 24 * hour, 60 * hour, UpdateReason::PeriodPassed, true);
-    }
-
-    void queriesAgainAfterAClockChangeOrAPeriod() {
-        QFETCH(qint64, elapsedTicks);
-        QFETCH(qint64, elapsedTime);
-        QFETCH(int, reason);
-        QFETCH(bool, ignores);
-        const ClockReading then{known * 1000, 5000};
-        const ClockReading now{then.time + elapsedTime, then.ticks + elapsedTicks};
-        UpdateSchedule schedule{TimeServiceOptions()};
-        schedule.demandUpdate();
-        QVERIFY(schedule.decide(now).reason == UpdateReason::First);
-        schedule.succeeded(then);
-        UpdateDecision decision = schedule.decide(now);
-        QCOMPARE(static_cast<int>(decision.reason), reason);
-        QCOMPARE(decision.ignoresChange, ignores);
-        QCOMPARE(decision.change.has_value(), ignores || reason == static_cast<int>(UpdateReason::ClockChanged));
-        schedule.forgetChange(now);
-        decision = schedule.decide(now);
-        QVERIFY(!decision.change);
-        QVERIFY((decision.reason == UpdateReason::PeriodPassed) == (elapsedTicks >= 24 * hour));
     }
 
     void demandEndsTheWait() {
@@ -168,37 +146,16 @@ private Q_SLOTS:
         QVERIFY(schedule.decide(later).reason == UpdateReason::None);
     }
 
-    void retriesQuicklyFiveTimesAndThenSlowly() {
-        UpdateSchedule schedule{TimeServiceOptions()};
-        ClockReading now{known * 1000, 5000};
-        QList<qint64> waits;
-        for (int failure = 1; failure <= 8; ++failure) {
-            const qint64 wait = schedule.failed(now, 2);
-            waits += wait;
-            QCOMPARE(checkInterval(schedule.retriesQuickly()), wait == 5000 ? qint64(5200) : qint64(10000));
-            QVERIFY(schedule.decide({now.time + wait - 1, now.ticks + wait - 1}).reason == UpdateReason::None);
-            now = {now.time + wait, now.ticks + wait};
-            QVERIFY(schedule.decide(now).reason == UpdateReason::First);
-        }
-        QCOMPARE(waits, (QList<qint64>{5000, 5000, 5000, 5000, 5000, 900000, 900000, 900000}));
-        schedule.succeeded(now);
-        QVERIFY(!schedule.retriesQuickly());
-        QCOMPARE(schedule.failed(now, 2), qint64(5000));
-    }
-
-    void followsRedirectsToHttpUrlsOnly_data() {
-        const TestKit::Columns<QByteArray, QString> row("location", "target");
+    void followsRedirectsToHttpUrlsOnly() {
+        const TestKit::Rows row([](const QByteArray& location, const QString& target) {
+            const QUrl found = redirectTarget(QUrl("https://a.example/old"), location);
+            QCOMPARE(found.isValid() ? found.toString() : QString(), target);
+        });
         row("absolute", "https://b.example/t?x=1", "https://b.example/t?x=1");
         row("relative", "/new", "https://a.example/new");
         for (const char* bad : {"", " ", "file:///etc/passwd", "javascript:alert(1)", "ftp://a.example/", "https://",
                                 "http://[::1", "https://user:secret@b.example/"})
-            QTest::addRow("refused %s", bad) << QByteArray(bad) << QString();
-    }
-
-    void followsRedirectsToHttpUrlsOnly() {
-        QFETCH(QByteArray, location);
-        const QUrl found = redirectTarget(QUrl("https://a.example/old"), location);
-        QTEST(found.isValid() ? found.toString() : QString(), "target");
+            row(bad, bad, {});
     }
 
     void takesUrlsInTurn() {

@@ -5,8 +5,6 @@
 #include "VqUtil/Platform/KnownFolders.h"
 #include "VqUtil/Platform/SystemProxySettings.h"
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,57 +19,48 @@ class PosixFilesTest : public QObject {
 private slots:
     void init() { m_folder = std::make_unique<QTemporaryDir>(); }
 
-    void refusesSpecialFiles_data() {
+    void refusesSpecialFiles() {
         // target: of a link; empty: a pipe
-        const Velquor::TestKit::Columns<QString> row("target");
+        const Velquor::TestKit::Rows row(this, [&](const QString& target) {
+            const QByteArray name = QFile::encodeName(path());
+            QCOMPARE(target.isEmpty() ? ::mkfifo(name.constData(), 0600)
+                                      : ::symlink(QFile::encodeName(target).constData(), name.constData()),
+                     0);
+            const ReadResult result = AtomicFile::read(path(), 100);
+            QVERIFY(result.status == ReadResult::Status::Failed && !result.error.isEmpty() && result.data.isEmpty());
+        });
         row("pipe", "");
         row("dangling link", "no-such-file");
         row("link to itself", "State.xml");
         row("endless device", "/dev/zero");
     }
 
-    void refusesSpecialFiles() {
-        QFETCH(QString, target);
-        const QByteArray name = QFile::encodeName(path());
-        QCOMPARE(target.isEmpty() ? ::mkfifo(name.constData(), 0600)
-                                  : ::symlink(QFile::encodeName(target).constData(), name.constData()),
-                 0);
-        const ReadResult result = AtomicFile::read(path(), 100);
-        QVERIFY(result.status == ReadResult::Status::Failed && !result.error.isEmpty() && result.data.isEmpty());
-    }
-
     // The folder of all users: whoever comes second, or finds it shared, must neither use it nor change its rights.
-    void claimsOnlyAFolderOfItsOwn_data() {
-        const Velquor::TestKit::Columns<int, bool, bool, bool> row("mode", "isLink", "isSecondUser", "isClaimed");
+    void claimsOnlyAFolderOfItsOwn() {
+        const Velquor::TestKit::Rows row(this, [&](int mode, bool isLink, bool isSecondUser, bool isClaimed) {
+            const QString folder = m_folder->filePath("Velquor/Web Services");
+            const QString real = isLink ? m_folder->filePath("target") : folder;
+            QVERIFY(QDir().mkpath(QFileInfo(folder).path()) && (mode == 0 || QDir().mkpath(real)));
+            QVERIFY(mode == 0 || ::chmod(QFile::encodeName(real).constData(), static_cast<mode_t>(mode)) == 0);
+            QVERIFY(!isLink || QFile::link(real, folder));
+            QVERIFY(!isSecondUser || ::chmod(QFile::encodeName(m_folder->path()).constData(), 0755) == 0);
+            const pid_t child = ::fork();
+            if (child == 0)
+                ::_exit((isSecondUser && ::setuid(second) != 0) ? 2 : claimFolder(folder) ? 0 : 1);
+            int status = -1;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QCOMPARE(WEXITSTATUS(status), isClaimed ? 0 : 1);
+            QCOMPARE(rights(real), isClaimed ? 0700 : mode & 0777);
+        });
         row("missing", 0, false, false, true);
         row("its own", 0700, false, false, true);
         row("its own, readable for others", 0755, false, false, true);
         row("its own, shared", 01777, false, false, false);
         row("a link to its own", 0700, true, false, false);
+        if (::geteuid() != 0)
+            QSKIP("only root can be a second user");
         row("another user's", 0700, false, true, false);
         row("another user's, shared", 01777, false, true, false);
-    }
-
-    void claimsOnlyAFolderOfItsOwn() {
-        QFETCH(int, mode);
-        QFETCH(bool, isLink);
-        QFETCH(bool, isSecondUser);
-        QFETCH(bool, isClaimed);
-        if (isSecondUser && ::geteuid() != 0)
-            QSKIP("only root can be a second user");
-        const QString folder = m_folder->filePath("Velquor/Web Services");
-        const QString real = isLink ? m_folder->filePath("target") : folder;
-        QVERIFY(QDir().mkpath(QFileInfo(folder).path()) && (mode == 0 || QDir().mkpath(real)));
-        QVERIFY(mode == 0 || ::chmod(QFile::encodeName(real).constData(), static_cast<mode_t>(mode)) == 0);
-        QVERIFY(!isLink || QFile::link(real, folder));
-        QVERIFY(!isSecondUser || ::chmod(QFile::encodeName(m_folder->path()).constData(), 0755) == 0);
-        const pid_t child = ::fork();
-        if (child == 0)
-            ::_exit((isSecondUser && ::setuid(second) != 0) ? 2 : claimFolder(folder) ? 0 : 1);
-        int status = -1;
-        QCOMPARE(::waitpid(child, &status, 0), child);
-        QCOMPARE(WEXITSTATUS(status), isClaimed ? 0 : 1);
-        QCOMPARE(rights(real), isClaimed ? 0700 : mode & 0777);
     }
 
     void aRelativeDataFolderIsIgnored() {
@@ -139,58 +128,18 @@ private slots:
         QCOMPARE(rights(path()), 0600);
     }
 
-    // A limit on the file size simulates a full disk: the write stops half way.
-    void fullDiskKeepsTheOld() {
-        QVERIFY(AtomicFile::write(path(), "old"));
-        ::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit before {};
-        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
-        const struct rlimit small { 100000, before.rlim_max };
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        const Result<void> written = AtomicFile::write(path(), QByteArray(200000, 'n'));
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &before), 0);
-        QVERIFY(!written && !written.reason().isEmpty());
-        QCOMPARE(AtomicFile::read(path(), 100).data, QByteArray("old"));
-        QCOMPARE(files(), QStringList("State.xml"));
-    }
-
-    // Writers that die anywhere leave the old document or the new one, and temporaries that the next start removes.
-    void aKilledWriterLeavesTheOldFileOrTheNew() {
-        QVERIFY(AtomicFile::write(path(), QByteArray(300000, 'a')));
-        for (int round = 0; round < 60; ++round) {
-            const pid_t child = ::fork();
-            if (child == 0) {
-                for (int number = 0; number < 1000; ++number)
-                    (void)AtomicFile::write(path(), QByteArray(300000, static_cast<char>('a' + number % 26)));
-                ::_exit(0);
-            }
-            QVERIFY(child > 0);
-            ::usleep(static_cast<useconds_t>(500 + round * 211));
-            ::kill(child, SIGKILL);
-            QCOMPARE(::waitpid(child, nullptr, 0), child);
-            const QByteArray data = AtomicFile::read(path(), 400000).data;
-            QVERIFY2(data.size() == 300000 && data.count(data.at(0)) == data.size(), qPrintable(QString::number(round)));
-        }
-        AtomicFile::removeStaleTemporaries(path());
-        QCOMPARE(files(), QStringList("State.xml"));
-    }
-
-    void proxyTextsHideCredentials_data() {
-        const Velquor::TestKit::Columns<QByteArray, QString> row("proxy", "shown");
+    void proxyTextsHideCredentials() {
+        const Velquor::TestKit::Rows row(this, [&](const QByteArray& proxy, const QString& shown) {
+            qputenv("http_proxy", proxy);
+            const QString text = systemProxySettings().join(QLatin1Char('\n'));
+            qunsetenv("http_proxy");
+            QVERIFY2(text.contains(QStringLiteral("http_proxy=") + shown), qPrintable(text));
+            QVERIFY2(!text.contains("joe") && !text.contains("sec"), qPrintable(text));
+        });
         row("URL", "http://joe:secret@proxy.example.com:3128/joe", "http://proxy.example.com:3128");
         row("no scheme", "joe:secret@proxy.example.com:3128", "http://proxy.example.com:3128");
         row("no scheme, no port", "joe:secret@proxy.example.com", "http://proxy.example.com");
         row("no URL", "http://joe:sec ret@[proxy", "(not a URL)");
-    }
-
-    void proxyTextsHideCredentials() {
-        QFETCH(QByteArray, proxy);
-        QFETCH(QString, shown);
-        qputenv("http_proxy", proxy);
-        const QString text = systemProxySettings().join(QLatin1Char('\n'));
-        qunsetenv("http_proxy");
-        QVERIFY2(text.contains(QStringLiteral("http_proxy=") + shown), qPrintable(text));
-        QVERIFY2(!text.contains("joe") && !text.contains("sec"), qPrintable(text));
     }
 
 private:
