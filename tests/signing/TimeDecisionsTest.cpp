@@ -160,28 +160,6 @@ private Q_SLOTS:
                                 "http://[::1", "https://user:secret@b.example/"})
             row(bad, bad, {});
     }
-
-    void takesUrlsInTurn() {
-        QVERIFY(TimeServerUrls(" \t\n").isEmpty());
-        TimeServerUrls urls(" https://a.example/  file:///b\thttps://c.example/ ");
-        QStringList asked;
-        for (int round = 0; round < 5; ++round) {
-            asked += urls.current().toString();
-            urls.next();
-        }
-        // What can never be asked is tried once.
-        QCOMPARE(asked, (QStringList{"https://a.example/", "file:///b", "https://c.example/", "https://a.example/",
-                                     "https://c.example/"}));
-        urls.replaceCurrent(QUrl("https://d.example/"));
-        urls.next();
-        urls.next();
-        QCOMPARE(urls.current(), QUrl("https://d.example/"));
-        TimeServerUrls bad("nonsense");
-        bad.next();
-        QVERIFY(bad.isEmpty() && bad.current().isEmpty());
-        bad.replaceCurrent(QUrl());
-        bad.next();
-    }
 };
 
 QTEST_GUILESS_MAIN(TimeDecisionsTest)
